@@ -1,0 +1,54 @@
+# Shared build helpers.
+
+set(ZENTOR_VERSION_MAJOR ${PROJECT_VERSION_MAJOR})
+set(ZENTOR_VERSION_MINOR ${PROJECT_VERSION_MINOR})
+set(ZENTOR_VERSION_PATCH ${PROJECT_VERSION_PATCH})
+set(ZENTOR_VERSION_TWEAK ${PROJECT_VERSION_TWEAK})
+
+if(ZENTOR_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -g -O1)
+  add_link_options(-fsanitize=thread)
+elseif(ZENTOR_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -g -O1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Warnings for our own targets.
+function(zentor_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(ZENTOR_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+  target_compile_definitions(${target} PRIVATE
+    ZENTOR_VERSION_MAJOR=${ZENTOR_VERSION_MAJOR}
+    ZENTOR_VERSION_MINOR=${ZENTOR_VERSION_MINOR}
+    ZENTOR_VERSION_PATCH=${ZENTOR_VERSION_PATCH}
+    ZENTOR_VERSION_TWEAK=${ZENTOR_VERSION_TWEAK})
+endfunction()
+
+# A static library from every source of a folder.
+function(zentor_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+    ${CMAKE_CURRENT_SOURCE_DIR}/*.def ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  zentor_warnings(${name})
+endfunction()
+
+# One Qt Test executable, registered with CTest; GUI tests run offscreen.
+function(zentor_test name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE Qt6::Test ${ARG_LIBS})
+  zentor_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
+    TIMEOUT ${ARG_TIMEOUT})
+endfunction()

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that the project needs, when they are missing.
+# Sourced by scripts/test and scripts/run.
+
+ZENTOR_PACKAGES=(
+  g++ cmake ninja-build pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
+  qt6-serialport-dev qtkeychain-qt6-dev libgl-dev
+  libbenchmark-dev
+  xvfb xauth
+)
+
+zentor_install_deps() {
+  local missing=()
+  local p
+  for p in "${ZENTOR_PACKAGES[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$p")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    echo "Installing: ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -q || return 1
+    apt-get install -y -q --no-install-recommends "${missing[@]}" || return 1
+  else
+    echo "Missing Debian packages. Run as root:"
+    echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}
+
+zentor_build() {
+  local top="$1" build="$2"
+  local gen=()
+  command -v ninja >/dev/null 2>&1 && gen=(-G Ninja)
+  if [ ! -f "$build/CMakeCache.txt" ]; then
+    cmake -S "$top" -B "$build" "${gen[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo || return 1
+  fi
+  cmake --build "$build" -j "$(nproc)" || return 1
+}
