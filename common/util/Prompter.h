@@ -1,0 +1,47 @@
+#pragma once
+// Every message box, question and file dialog goes through the prompter, so
+// that tests can replace it with a scripted one. The handler guard runs one
+// handler: the silent abort (EAbort) is swallowed, any other error is shown in
+// the standard error box, and no exception leaves it.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+enum class TPromptButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
+enum class TPromptKind { Information, Warning, Error, Question };
+
+class IPrompter {
+public:
+    virtual ~IPrompter() = default;
+    // A message box; returns the button pressed. For Question the buttons are
+    // Yes and No unless given otherwise.
+    virtual TPromptButton Message(QWidget *parent, TPromptKind kind, const QString &caption,
+                                  const QString &text,
+                                  std::initializer_list<TPromptButton> buttons = {}) = 0;
+    // File dialogs: an empty string when cancelled.
+    virtual QString OpenFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir,
+                                 const QString &filter) = 0;
+    virtual QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
+};
+
+// The prompter in use: the real dialogs unless a test installed its own.
+IPrompter &Prompter();
+// Installs a prompter (not owned); nullptr restores the real one. Returns the previous.
+IPrompter *SetPrompter(IPrompter *prompter);
+
+// Shortcuts.
+void ShowInfo(const QString &text, QWidget *parent = nullptr);
+void ShowError(const QString &text, QWidget *parent = nullptr);
+bool Confirm(const QString &text, QWidget *parent = nullptr);  // Yes/No question
+
+// The standard error box's caption: the application title.
+QString ApplicationTitle();
+
+// Runs Handler; EAbort is swallowed, Exception and std::exception are shown in
+// the standard error box (parent may be null). Returns true when the handler
+// ended normally.
+bool Guarded(const std::function<void()> &handler, QWidget *parent = nullptr);
