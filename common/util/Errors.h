@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <exception>
+#include <optional>
 
 // Base of every error of our own; the message is the text shown to the user.
 class Exception : public std::exception {
@@ -47,3 +48,8 @@ class EOleError : public Exception {
 public:
     using Exception::Exception;
 };
+
+// The text shown for an error caught by catch (...): the message of our own
+// errors and of standard ones, a generic text for anything else; nothing for
+// the silent abort.
+std::optional<QString> ExceptionMessage(const std::exception_ptr &error);

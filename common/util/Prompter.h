@@ -4,8 +4,10 @@
 // handler: the silent abort (EAbort) is swallowed, any other error is shown in
 // the standard error box, and no exception leaves it.
 
+#include <QList>
 #include <QString>
 #include <functional>
+#include <initializer_list>
 
 class QWidget;
 
@@ -27,6 +29,10 @@ public:
                                  const QString &filter) = 0;
     virtual QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
 };
+
+// The buttons a message box offers: the given ones, else Yes and No for a
+// question and Ok for the other kinds.
+QList<TPromptButton> PromptButtons(TPromptKind kind, std::initializer_list<TPromptButton> buttons);
 
 // The prompter in use: the real dialogs unless a test installed its own.
 IPrompter &Prompter();

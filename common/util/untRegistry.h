@@ -18,12 +18,25 @@ public:
     TRegistry();                       // the current user's store
     explicit TRegistry(const QString &fileName);  // an explicit store file
     ~TRegistry();                      // closes the key (writes what changed)
+    TRegistry(const TRegistry &) = delete;
+    TRegistry &operator=(const TRegistry &) = delete;
+
+    // The store file of this object.
+    QString FileName() const;
 
     // Opens a key; with CanCreate false a missing key is not created and false is returned.
+    // A key that does not start with a backslash is taken below the open
+    // key. The whole file is read; an unreadable or corrupt file raises ERegistryException.
     bool OpenKey(const QString &key, bool canCreate);
     // Opens without creating; false when missing. No writes are allowed.
     bool OpenKeyReadOnly(const QString &key);
-    void CloseKey();                   // writes the file when the key was changed
+    // Writes the file when something was changed since the key was opened:
+    // the file is read again and only the changes of this object are applied
+    // to it. A file that cannot be read or written raises ERegistryException;
+    // a corrupt file is never overwritten.
+    void CloseKey();
+    // The open key ("" when none), without the leading separator.
+    QString CurrentPath() const;
     bool KeyExists(const QString &key) const;
     bool DeleteKey(const QString &key);
 

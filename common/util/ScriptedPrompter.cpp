@@ -1,0 +1,80 @@
+#include "ScriptedPrompter.h"
+
+#include <QtGlobal>
+
+TScriptedPrompter::TScriptedPrompter() : FPrevious(SetPrompter(this)) {}
+
+TScriptedPrompter::~TScriptedPrompter()
+{
+    SetPrompter(FPrevious);
+    if (!FAnswers.isEmpty())
+        qWarning("TScriptedPrompter: %lld scripted answers were never asked for", qlonglong(FAnswers.size()));
+    for (const QString &line : FUnexpected)
+        qWarning("TScriptedPrompter: unexpected prompt: %s", qUtf8Printable(line));
+}
+
+TScriptedPrompter &TScriptedPrompter::Answer(TPromptButton button)
+{
+    FAnswers.append(button);
+    return *this;
+}
+
+TScriptedPrompter &TScriptedPrompter::AnswerFile(const QString &fileName)
+{
+    FAnswers.append(fileName);
+    return *this;
+}
+
+QStringList TScriptedPrompter::Messages(TPromptKind kind) const
+{
+    QStringList texts;
+    for (const TPromptRecord &r : FRecords)
+        if (r.dialog == TPromptDialog::Message && r.kind == kind)
+            texts << r.text;
+    return texts;
+}
+
+TPromptButton TScriptedPrompter::Message(QWidget *, TPromptKind kind, const QString &caption,
+                                         const QString &text, std::initializer_list<TPromptButton> buttons)
+{
+    FRecords.append({TPromptDialog::Message, kind, caption, text});
+    const QList<TPromptButton> offered = PromptButtons(kind, buttons);
+    if (offered == QList<TPromptButton>{TPromptButton::Ok})
+        return TPromptButton::Ok;
+    const TPromptButton refused = kind == TPromptKind::Question ? TPromptButton::No : TPromptButton::Cancel;
+    if (FAnswers.isEmpty() || !std::holds_alternative<TPromptButton>(FAnswers.first())) {
+        FUnexpected << QStringLiteral("message without a scripted button: %1").arg(text);
+        return refused;
+    }
+    const TPromptButton answer = std::get<TPromptButton>(FAnswers.takeFirst());
+    if (!offered.contains(answer)) {
+        FUnexpected << QStringLiteral("scripted button not offered by: %1").arg(text);
+        return refused;
+    }
+    return answer;
+}
+
+QString TScriptedPrompter::FileAnswer(TPromptDialog dialog, const QString &caption, const QString &dir)
+{
+    FRecords.append({dialog, TPromptKind::Question, caption, dir});
+    if (FAnswers.isEmpty() || !std::holds_alternative<QString>(FAnswers.first())) {
+        FUnexpected << QStringLiteral("file dialog without a scripted name: %1").arg(caption);
+        return {};
+    }
+    return std::get<QString>(FAnswers.takeFirst());
+}
+
+QString TScriptedPrompter::OpenFileName(QWidget *, const QString &caption, const QString &dir, const QString &)
+{
+    return FileAnswer(TPromptDialog::OpenFile, caption, dir);
+}
+
+QString TScriptedPrompter::SaveFileName(QWidget *, const QString &caption, const QString &dir, const QString &)
+{
+    return FileAnswer(TPromptDialog::SaveFile, caption, dir);
+}
+
+QString TScriptedPrompter::ExistingDirectory(QWidget *, const QString &caption, const QString &dir)
+{
+    return FileAnswer(TPromptDialog::Directory, caption, dir);
+}

@@ -1,0 +1,8 @@
+#pragma once
+
+#include <QByteArray>
+#include <QtGlobal>
+
+// CRC-16/CCITT-FALSE: polynomial 1021h, start value FFFFh, no reflection, no
+// final xor ("123456789" gives 29B1h). Crc continues an earlier CRC.
+quint16 CRCCITT16(const QByteArray &data, quint16 crc = 0xFFFF);
