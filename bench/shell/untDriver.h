@@ -8,14 +8,18 @@
 #include <memory>
 #include <mutex>
 
+// Every access of TDriver to its control instance holds the operation lock, and
+// so does each routine below for its whole sequence; pages and worker steps
+// hold it around a whole operation (TDriverOperation).
 class TDriver : public TZentor {
 public:
-    TDriver();
+    TDriver();                                              // a new control from the factory
     explicit TDriver(std::shared_ptr<IZentorBackend> backend);
 
     // The operation lock: held for a whole page operation and for each worker
-    // step, so the control serves one operation at a time. Recursive.
-    std::recursive_mutex &OperationLock() { return FLock; }
+    // step, so the control serves one operation at a time. Recursive. Never
+    // wait for a worker while holding it.
+    std::recursive_mutex &OperationLock() const;
 
     // A non-zero code ends the operation with the silent abort (EAbort).
     static void Check(int resultCode);
@@ -70,7 +74,13 @@ public:
     bool CapFN();
 
 private:
-    std::recursive_mutex FLock;
+    std::unique_lock<std::recursive_mutex> Lock() const { return std::unique_lock(OperationLock()); }
+    QVariant ReadModelParam(int paramId);
+    void SelectCell(int table, int row, int field);
+    template <typename SetValue> void SendTag(int tag, int tagType, SetValue setValue, Method method);
+    void SendStrTag(int tag, const QString &value, Method method);
+    void SendTimeTag(int tag, const TDateTime &value, Method method);
+    void SendSTLV(int tag, Method method);
 };
 
 // The process-wide instance, created on first use.
@@ -80,3 +90,20 @@ TDriver &Driver();
 std::shared_ptr<TDriver> DriverRef();
 bool DriverExists();
 void FreeDriver();
+
+// One driver operation: holds the operation lock until it goes out of scope.
+// Pages hold one around a handler, workers around each step. Made from the
+// shared reference, it also keeps that instance alive meanwhile.
+class TDriverOperation {
+public:
+    TDriverOperation() : TDriverOperation(DriverRef()) {}
+    explicit TDriverOperation(std::shared_ptr<TDriver> driver);
+    explicit TDriverOperation(TDriver &driver);
+    TDriver &Driver() const { return *FDriver; }
+    TDriver *operator->() const { return FDriver; }
+
+private:
+    std::shared_ptr<TDriver> FKeep;                     // released after the lock
+    TDriver *FDriver;
+    std::unique_lock<std::recursive_mutex> FLock;
+};

@@ -1,0 +1,128 @@
+#include "EmuBackend.h"
+
+#include "DriverClock.h"
+#include "EmuBytes.h"
+#include "EmuResultCodes.h"
+
+namespace emu {
+
+QByteArray CommandBytes(int command)
+{
+    QByteArray bytes;
+    if (command > 0xFF)
+        bytes.append(char((command >> 8) & 0xFF));
+    bytes.append(char(command & 0xFF));
+    return bytes;
+}
+
+QString RequestFrame(int command, bool withPassword, const QByteArray &data)
+{
+    QString frame = ToHexText(CommandBytes(command));
+    if (withPassword)
+        frame += QStringLiteral(" ** ** ** **");
+    if (!data.isEmpty())
+        frame += QLatin1Char(' ') + ToHexText(data);
+    return frame;
+}
+
+QString AnswerFrame(int command, int result, const QByteArray &data)
+{
+    QByteArray bytes = CommandBytes(command);
+    bytes.append(char(result & 0xFF));
+    if (result == 0)
+        bytes.append(data);
+    return ToHexText(bytes);
+}
+
+} // namespace emu
+
+TEmuBackend::TEmuBackend(std::shared_ptr<TEmuWorld> world) : FWorld(std::move(world)) {}
+
+QVariant TEmuBackend::Get(Prop id)
+{
+    return FProps.Get(id);
+}
+
+void TEmuBackend::Set(Prop id, const QVariant &value)
+{
+    FProps.Set(id, value);
+}
+
+std::shared_ptr<TEmuDevice> TEmuBackend::Resolve() const
+{
+    std::shared_ptr<TEmuDevice> device;
+    switch (FProps.Get(Prop::ConnectionType).toInt()) {
+    case 0: case 1: case 2:   // local port, or a port of a remote computer
+        device = FWorld->FindSerial({FProps.Get(Prop::ComNumber).toInt(), FProps.Get(Prop::BaudRate).toInt()});
+        break;
+    case 6:
+        device = FWorld->FindTcp({FProps.Get(Prop::IPAddress).toString().trimmed(),
+                                  FProps.Get(Prop::TCPPort).toInt()});
+        break;
+    default:
+        break;
+    }
+    return device && device->Online() ? device : nullptr;
+}
+
+int TEmuBackend::Finish(int code, const QString &input, const QString &output)
+{
+    FProps.Set(Prop::ResultCode, code);
+    FProps.Set(Prop::ResultCodeDescription, emu::ResultText(code));
+    FProps.Set(Prop::ECRInput, input);
+    FProps.Set(Prop::ECROutput, output);
+    return code;
+}
+
+int TEmuBackend::Call(Method id)
+{
+    const TEmuMethodDef *def = FindEmuMethod(id);
+    if (def && !def->needsDevice) {
+        TEmuCall call(*FWorld, FProps, nullptr);
+        return Finish(def->run(call), QString(), QString());
+    }
+
+    const auto device = Resolve();
+    if (!device) {
+        // Nothing answers: the driver waits out its timeout, then reports the link error.
+        FProps.Set(Prop::Connected, false);
+        DriverSleep(FProps.Get(Prop::Timeout).toInt());
+        return Finish(emu::ResNoLink, QString(), QString());
+    }
+
+    std::lock_guard lock(device->Lock());
+    FProps.Set(Prop::Connected, true);
+    TEmuCall call(*FWorld, FProps, device.get());
+    int scripted = 0;
+    const bool hasScript = device->TakeScripted(id, scripted);
+    const QByteArray request = def && def->request ? def->request(call) : QByteArray();
+
+    int code = 0;
+    if (hasScript && scripted != 0)
+        code = scripted;
+    else if (!def)
+        code = emu::ResNotSupported;
+    else if (!PasswordPasses(call.State(), def->access, FProps.Get(Prop::Password).toInt(), call.operatorNumber))
+        code = emu::ResWrongPassword;
+    else
+        code = def->run(call);
+
+    if (call.operatorNumber != 0)
+        FProps.Set(Prop::OperatorNumber, call.operatorNumber);
+    QString input, output;
+    if (call.HasFrames()) {
+        input = call.InputFrame();
+        output = call.OutputFrame();
+    } else if (def && def->command != 0) {
+        input = emu::RequestFrame(def->command, def->access != TEmuAccess::None, request);
+        if (code >= 0)
+            output = emu::AnswerFrame(def->command, code, call.AnswerData());
+    }
+    device->PersistLocked();
+    return Finish(code, input, output);
+}
+
+std::shared_ptr<IZentorBackend> CreateEmuBackend(std::shared_ptr<TEmuWorld> world)
+{
+    return std::make_shared<TEmuBackend>(std::move(world));
+}

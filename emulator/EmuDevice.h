@@ -1,0 +1,183 @@
+#pragma once
+// One emulated cash register: its state, guarded by its own lock, and the test
+// hooks that set it up and read what it did. Every public method takes the
+// device lock itself; the device areas work on the state under the lock the
+// backend holds for a call.
+
+#include "Zentor.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <array>
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <initializer_list>
+#include <mutex>
+
+// The models the emulator knows. Classic keeps the fiscal storage tables at
+// 18/19; CashCore reports model flag 28 and other physical table numbers.
+enum class TEmuModel { Classic, CashCore };
+
+// Device states that tests and the settings dialog put a device into.
+enum class TEmuPreset {
+    New,         // factory state: serial number set, not registered, shift closed
+    Registered,  // registered with the tax service, shift closed
+    ShiftOpen,   // registered, shift open
+};
+
+// Where a device answers: a serial port at a baud rate index, and a TCP endpoint.
+struct TEmuSerialPoint {
+    int comNumber = 1;
+    int baudRate = 6;
+    friend bool operator==(const TEmuSerialPoint &, const TEmuSerialPoint &) = default;
+};
+struct TEmuTcpPoint {
+    QString address = QStringLiteral("127.0.0.1");
+    int port = 7778;
+    friend bool operator==(const TEmuTcpPoint &, const TEmuTcpPoint &) = default;
+};
+
+// One printed line of the paper and the font it was printed with; font 0
+// marks a blank line fed without printing.
+struct TEmuPaperLine {
+    int font = 1;
+    QString text;
+    friend bool operator==(const TEmuPaperLine &, const TEmuPaperLine &) = default;
+};
+
+// A fiscal storage tag kept on the open document. Values: Integer types as
+// qulonglong, VLN/FVLN as their decimal text, time as TDateTime, strings as
+// QString; an STLV tag holds its children.
+struct TEmuTag {
+    int number = 0;
+    int type = 0;
+    QVariant value;
+    bool operation = false;  // bound to the last operation of the document
+    QList<TEmuTag> children;
+};
+
+// Tag types of the driver (TagType).
+enum TEmuTagType {
+    TagByte = 0, TagUInt16 = 1, TagUInt32 = 2, TagVLN = 3, TagFVLN = 4,
+    TagBitField = 5, TagTime = 6, TagString = 7, TagSTLV = 8
+};
+
+// ECRMode values the device reports.
+enum TEmuMode {
+    ModeShiftOpen = 2,       // shift open, 24 hours not over
+    ModeShiftExpired = 3,    // shift open for more than 24 hours
+    ModeShiftClosed = 4,
+    ModeDocumentOpen = 8,
+};
+
+// The whole state of a device; saved to the state file (except what is
+// marked transient).
+struct TEmuState {
+    TEmuModel model = TEmuModel::Classic;
+    int mode = ModeShiftClosed;          // shift closed, open or document open
+    int advancedMode = 0;                // printer sub-mode
+    int sessionNumber = 0;               // last closed shift
+    int documentNumber = 0;              // last document printed
+    qint64 shiftOpenedAt = 0;            // device time (ms since epoch) the shift opened
+    qint64 clockOffsetMs = 0;            // device clock minus DriverNow()
+    bool registered = false;
+    bool receiptPaper = true;            // paper roll present
+    bool drawerOpen = false;
+    bool coverOpen = false;
+    // Table values by physical table number: rows, then fields (1-based in the
+    // protocol, 0-based here). Numbers as qlonglong, strings as QString.
+    QMap<int, QVector<QVector<QVariant>>> tables;
+    // The open document's tags and the STLV tag being built.
+    QList<TEmuTag> documentTags;
+    bool stlvOpen = false;
+    TEmuTag stlv;
+    // Transient: the paper printed and the cuts (indexes of the line after
+    // each cut); not saved.
+    QList<TEmuPaperLine> paper;
+    QList<int> cuts;
+};
+
+class TEmuDevice {
+public:
+    TEmuDevice(TEmuSerialPoint serial, TEmuTcpPoint tcp, TEmuModel model = TEmuModel::Classic);
+    TEmuDevice(const TEmuDevice &) = delete;
+    TEmuDevice &operator=(const TEmuDevice &) = delete;
+
+    TEmuSerialPoint SerialPoint() const;
+    TEmuTcpPoint TcpPoint() const;
+    void SetSerialPoint(const TEmuSerialPoint &point);
+    void SetTcpPoint(const TEmuTcpPoint &point);
+
+    // The device answers only while online; offline it gives the link error.
+    bool Online() const;
+    void SetOnline(bool online);
+
+    // Test hooks.
+    void ApplyPreset(TEmuPreset preset);
+    // A fresh device of that model (preset New).
+    void SetModel(TEmuModel model);
+    TEmuModel Model() const;
+    int ModelId() const;
+    // The serial number (also kept in the fiscal storage table); the fiscal
+    // storage's own number follows it.
+    QString SerialNumber() const;
+    void SetSerialNumber(const QString &serial);
+    // The codes are returned in order instead of running the method; a 0 in
+    // the script runs the method for real.
+    void ScriptResults(Method method, std::initializer_list<int> codes);
+    void ScriptResults(Method method, const QList<int> &codes);
+    // Calls of the method that reached this device (scripted ones included).
+    int CallCount(Method method) const;
+    void ResetCallCounts();
+    QList<TEmuPaperLine> Paper() const;
+    QList<int> Cuts() const;
+    void ClearPaper();
+    QList<TEmuTag> DocumentTags() const;
+    // A table cell by physical table number, row and field (1-based); an
+    // invalid QVariant when missing. Writing skips the range checks.
+    QVariant Cell(int table, int row, int field) const;
+    void SetCell(int table, int row, int field, const QVariant &value);
+    // A copy of the state, and a change done under the device lock.
+    TEmuState State() const;
+    void Modify(const std::function<void(TEmuState &)> &change);
+
+    // Saving: the function receives the serialised state (endpoints
+    // included) after each change (called under the device lock).
+    void SetPersistHook(std::function<void(const QByteArray &)> hook);
+    QByteArray Serialize() const;
+    // Loads a serialised state and endpoints; false (nothing changed) when
+    // it is not valid.
+    bool Deserialize(const QByteArray &data);
+
+    // For the backend and the device areas: the lock held for a whole call,
+    // and the state and script access under it.
+    std::recursive_mutex &Lock() const { return FLock; }
+    TEmuState &StateLocked() { return FState; }
+    const TEmuState &StateLocked() const { return FState; }
+    // Counts the call and returns the next scripted code, if any.
+    bool TakeScripted(Method method, int &code);
+    // Calls the persist hook when the saved part of the state changed.
+    void PersistLocked();
+
+private:
+    QByteArray SerializeLocked() const;
+
+    mutable std::recursive_mutex FLock;
+    // The endpoints are looked up while the device may be busy with a call:
+    // they have a lock of their own, taken after FLock when both are needed.
+    mutable std::mutex FEndpointLock;
+    TEmuSerialPoint FSerial;
+    TEmuTcpPoint FTcp;
+    std::atomic<bool> FOnline{true};
+    TEmuState FState;
+    std::array<std::deque<int>, MethodCount> FScripts;
+    std::array<int, MethodCount> FCallCounts{};
+    std::function<void(const QByteArray &)> FPersistHook;
+    QByteArray FLastSaved;
+};

@@ -1,0 +1,144 @@
+#include "EmuDialog.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QVBoxLayout>
+#include <mutex>
+
+namespace {
+
+QString T(const char *text) { return QCoreApplication::translate("Emulator", text); }
+
+std::mutex hookMutex;
+TEmuDialogHook dialogHook;
+
+const char *const kBaudRates[] = {"2400", "4800", "9600", "19200", "38400", "57600", "115200"};
+
+class TfmEmuSettings : public QDialog {
+public:
+    explicit TfmEmuSettings(const TEmuDialogData &data, QWidget *parent) : QDialog(parent)
+    {
+        setObjectName(QStringLiteral("fmEmuSettings"));
+        setWindowTitle(T("Свойства эмулятора ККТ"));
+        auto *form = new QFormLayout;
+        cbConnectionType = new QComboBox(this);
+        cbConnectionType->setObjectName(QStringLiteral("cbConnectionType"));
+        cbConnectionType->addItem(T("Локальный COM-порт"), 0);
+        cbConnectionType->addItem(T("TCP сокет"), 6);
+        cbConnectionType->setCurrentIndex(data.connectionType == 6 ? 1 : 0);
+        form->addRow(T("Тип подключения:"), cbConnectionType);
+        edtComNumber = SpinBox(QStringLiteral("edtComNumber"), 1, 256, data.comNumber);
+        form->addRow(T("COM-порт:"), edtComNumber);
+        cbBaudRate = new QComboBox(this);
+        cbBaudRate->setObjectName(QStringLiteral("cbBaudRate"));
+        for (const char *rate : kBaudRates)
+            cbBaudRate->addItem(QString::fromLatin1(rate));
+        cbBaudRate->setCurrentIndex(qBound(0, data.baudRate, cbBaudRate->count() - 1));
+        form->addRow(T("Скорость:"), cbBaudRate);
+        edtIPAddress = new QLineEdit(data.ipAddress, this);
+        edtIPAddress->setObjectName(QStringLiteral("edtIPAddress"));
+        form->addRow(T("IP адрес:"), edtIPAddress);
+        edtTCPPort = SpinBox(QStringLiteral("edtTCPPort"), 0, 65535, data.tcpPort);
+        form->addRow(T("TCP порт:"), edtTCPPort);
+        edtTimeout = SpinBox(QStringLiteral("edtTimeout"), 0, 600000, data.timeout);
+        form->addRow(T("Таймаут, мс:"), edtTimeout);
+        edtPassword = new QLineEdit(QString::number(data.password), this);
+        edtPassword->setObjectName(QStringLiteral("edtPassword"));
+        edtPassword->setEchoMode(QLineEdit::Password);
+        form->addRow(T("Пароль:"), edtPassword);
+
+        chkApplyPreset = new QCheckBox(T("Перевести устройство в состояние:"), this);
+        chkApplyPreset->setObjectName(QStringLiteral("chkApplyPreset"));
+        cbPreset = new QComboBox(this);
+        cbPreset->setObjectName(QStringLiteral("cbPreset"));
+        cbPreset->addItem(T("Новая ККТ"), int(TEmuPreset::New));
+        cbPreset->addItem(T("Зарегистрирована, смена закрыта"), int(TEmuPreset::Registered));
+        cbPreset->addItem(T("Зарегистрирована, смена открыта"), int(TEmuPreset::ShiftOpen));
+        form->addRow(chkApplyPreset, cbPreset);
+        chkResetDevice = new QCheckBox(T("Сбросить устройство, модель:"), this);
+        chkResetDevice->setObjectName(QStringLiteral("chkResetDevice"));
+        cbModel = new QComboBox(this);
+        cbModel->setObjectName(QStringLiteral("cbModel"));
+        cbModel->addItem(T("Классическая ККТ с ФН"), int(TEmuModel::Classic));
+        cbModel->addItem(T("Кассовое ядро"), int(TEmuModel::CashCore));
+        form->addRow(chkResetDevice, cbModel);
+
+        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+        buttons->button(QDialogButtonBox::Ok)->setText(T("ОК"));
+        buttons->button(QDialogButtonBox::Cancel)->setText(T("Отмена"));
+        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto *layout = new QVBoxLayout(this);
+        layout->addLayout(form);
+        layout->addWidget(buttons);
+    }
+
+    void Store(TEmuDialogData &data) const
+    {
+        data.connectionType = cbConnectionType->currentData().toInt();
+        data.comNumber = edtComNumber->value();
+        data.baudRate = cbBaudRate->currentIndex();
+        data.ipAddress = edtIPAddress->text().trimmed();
+        data.tcpPort = edtTCPPort->value();
+        data.timeout = edtTimeout->value();
+        bool ok = false;
+        const int password = edtPassword->text().trimmed().toInt(&ok);
+        if (ok)
+            data.password = password;
+        data.applyPreset = chkApplyPreset->isChecked();
+        data.preset = TEmuPreset(cbPreset->currentData().toInt());
+        data.resetDevice = chkResetDevice->isChecked();
+        data.model = TEmuModel(cbModel->currentData().toInt());
+    }
+
+private:
+    QSpinBox *SpinBox(const QString &name, int min, int max, int value)
+    {
+        auto *box = new QSpinBox(this);
+        box->setObjectName(name);
+        box->setRange(min, max);
+        box->setValue(value);
+        return box;
+    }
+
+    QComboBox *cbConnectionType, *cbBaudRate, *cbPreset, *cbModel;
+    QSpinBox *edtComNumber, *edtTCPPort, *edtTimeout;
+    QLineEdit *edtIPAddress, *edtPassword;
+    QCheckBox *chkApplyPreset, *chkResetDevice;
+};
+
+} // namespace
+
+TEmuDialogHook SetEmuDialogHook(TEmuDialogHook hook)
+{
+    std::lock_guard lock(hookMutex);
+    std::swap(dialogHook, hook);
+    return hook;
+}
+
+bool RunEmuDialog(TEmuDialogData &data)
+{
+    TEmuDialogHook hook;
+    {
+        std::lock_guard lock(hookMutex);
+        hook = dialogHook;
+    }
+    if (hook)
+        return hook(data);
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    if (!app || QThread::currentThread() != app->thread())
+        return false;
+    TfmEmuSettings dialog(data, QApplication::activeWindow());
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.Store(data);
+    return true;
+}

@@ -1,0 +1,113 @@
+#pragma once
+// How a method call reaches the device model: each area of the device lists
+// its methods in a table (method, command code, password it needs, handler);
+// the backend looks a method up in the joined table and runs its handler
+// with a TEmuCall under the device lock.
+//
+// Adding an area: a file with a function returning its table, declared
+// below and listed in EmuDispatch.cpp.
+
+#include "EmuDevice.h"
+#include "EmuModels.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QVariant>
+#include <array>
+#include <span>
+
+class TEmuWorld;
+
+// The property values of one control instance.
+class TEmuProps {
+public:
+    TEmuProps();
+    const QVariant &Get(Prop id) const { return FValues[std::size_t(id)]; }
+    // Stores the value converted to the property type (EOleError when it
+    // does not convert).
+    void Set(Prop id, const QVariant &value);
+
+private:
+    std::array<QVariant, PropCount> FValues;
+};
+
+enum class TEmuAccess {
+    None,       // no password in the command
+    Operator,   // any operator's or administrator's password
+    SysAdmin,   // the system administrator's password
+};
+
+class TEmuCall {
+public:
+    TEmuCall(TEmuWorld &world, TEmuProps &props, TEmuDevice *device);
+
+    // The instance's properties.
+    QVariant Get(Prop id) const { return FProps.Get(id); }
+    int Int(Prop id) const { return FProps.Get(id).toInt(); }
+    QString Str(Prop id) const { return FProps.Get(id).toString(); }
+    bool Bool(Prop id) const { return FProps.Get(id).toBool(); }
+    void Set(Prop id, const QVariant &value) { FProps.Set(id, value); }
+
+    TEmuProps &Props() { return FProps; }
+    TEmuWorld &World() { return FWorld; }
+    bool HasDevice() const { return FDevice != nullptr; }
+    TEmuDevice &Device() { return *FDevice; }
+    TEmuState &State() { return FDevice->StateLocked(); }
+    const TEmuModelDef &Model() const { return ModelDef(FDevice->StateLocked().model); }
+    // The device's clock: the driver clock shifted by the device's offset.
+    QDateTime DeviceNow() const;
+
+    // The data of the answer frame after the result byte.
+    void Answer(const QByteArray &data) { FAnswer = data; }
+    const QByteArray &AnswerData() const { return FAnswer; }
+    // A raw exchange sets the frames shown in ECRInput and ECROutput itself.
+    void SetFrames(const QString &input, const QString &output);
+    bool HasFrames() const { return FHasFrames; }
+    const QString &InputFrame() const { return FInput; }
+    const QString &OutputFrame() const { return FOutput; }
+
+    // The operator whose password the command carried (0 when none).
+    int operatorNumber = 0;
+
+private:
+    TEmuWorld &FWorld;
+    TEmuProps &FProps;
+    TEmuDevice *FDevice;
+    QByteArray FAnswer;
+    bool FHasFrames = false;
+    QString FInput, FOutput;
+};
+
+struct TEmuMethodDef {
+    Method method;
+    int command;                 // code in the frame: one byte, or FExx for two
+    TEmuAccess access;
+    int (*run)(TEmuCall &call);  // returns the result code
+    // The data of the request frame after the password (may be null).
+    QByteArray (*request)(TEmuCall &call) = nullptr;
+    bool needsDevice = true;     // false: runs in the driver without the device
+};
+
+// The method's entry, or null when the emulator does not model it.
+const TEmuMethodDef *FindEmuMethod(Method method);
+// The entry for a command code (raw exchange), or null.
+const TEmuMethodDef *FindEmuCommand(int command);
+// The operator row whose password is given (0 when none matches), and
+// whether a password passes an access level.
+int OperatorByPassword(const TEmuState &state, int password);
+bool PasswordPasses(const TEmuState &state, TEmuAccess access, int password, int &operatorNumber);
+
+// The device's mode as the status reports it (an open shift older than 24
+// hours reports ModeShiftExpired).
+int EmuCurrentMode(TEmuCall &call);
+// A point in time as the control's date-time value.
+TDateTime ToTDateTime(const QDateTime &time);
+
+// The areas of the device model.
+std::span<const TEmuMethodDef> EmuConnectionMethods();
+std::span<const TEmuMethodDef> EmuStatusMethods();
+std::span<const TEmuMethodDef> EmuModelParamMethods();
+std::span<const TEmuMethodDef> EmuTableMethods();
+std::span<const TEmuMethodDef> EmuPrinterMethods();
+std::span<const TEmuMethodDef> EmuTagMethods();
+std::span<const TEmuMethodDef> EmuExchangeMethods();

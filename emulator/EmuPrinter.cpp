@@ -1,0 +1,139 @@
+// Printer and paper: text lines in the device's fonts, font metrics, cutting,
+// feeding and waiting for the printer.
+
+#include "EmuBytes.h"
+#include "EmuDispatch.h"
+#include "EmuResultCodes.h"
+
+namespace {
+
+// Font 0 on the paper marks a blank line fed without printing.
+constexpr int kFedLineFont = 0;
+
+int CanPrint(TEmuCall &call)
+{
+    return call.State().receiptPaper ? emu::ResOk : emu::ResNoPaper;
+}
+
+// Prints one line; the device drops what does not fit the font's line.
+void PrintLine(TEmuCall &call, int font, const QString &text)
+{
+    const TEmuFont *def = call.Model().Font(font);
+    call.State().paper.append({font, text.left(def->lineChars)});
+}
+
+QByteArray TextRequest(TEmuCall &call)
+{
+    return emu::ToDeviceText(call.Str(Prop::StringForPrinting));
+}
+
+QByteArray FontTextRequest(TEmuCall &call)
+{
+    return QByteArray(1, char(call.Int(Prop::FontType) & 0xFF)) + TextRequest(call);
+}
+
+int PrintString(TEmuCall &call)
+{
+    if (const int code = CanPrint(call))
+        return code;
+    PrintLine(call, 1, call.Str(Prop::StringForPrinting));
+    return emu::ResOk;
+}
+
+int PrintStringWithFont(TEmuCall &call)
+{
+    const int font = call.Int(Prop::FontType);
+    if (!call.Model().Font(font))
+        return emu::ResBadParameter;
+    if (const int code = CanPrint(call))
+        return code;
+    PrintLine(call, font, call.Str(Prop::StringForPrinting));
+    return emu::ResOk;
+}
+
+// The driver cuts the text into lines of font 1 and prints each.
+int PrintStringWithWrap(TEmuCall &call)
+{
+    if (const int code = CanPrint(call))
+        return code;
+    const int width = call.Model().Font(1)->lineChars;
+    const QStringList lines = call.Str(Prop::StringForPrinting).split(QLatin1Char('\n'));
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        do {
+            PrintLine(call, 1, line.left(width));
+            line.remove(0, width);
+        } while (!line.isEmpty());
+    }
+    return emu::ResOk;
+}
+
+QByteArray FontRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::FontType) & 0xFF)); }
+
+int GetFontMetrics(TEmuCall &call)
+{
+    const TEmuModelDef &model = call.Model();
+    const TEmuFont *font = model.Font(call.Int(Prop::FontType));
+    if (!font)
+        return emu::ResBadParameter;
+    call.Set(Prop::PrintWidth, model.printWidth);
+    call.Set(Prop::CharWidth, font->charWidth);
+    call.Set(Prop::CharHeight, font->charHeight);
+    call.Set(Prop::FontCount, int(model.fonts.size()));
+    call.Answer(emu::LittleEndian(quint64(model.printWidth), 2) + QByteArray(1, char(font->charWidth))
+                + QByteArray(1, char(font->charHeight)) + QByteArray(1, char(model.fonts.size())));
+    return emu::ResOk;
+}
+
+QByteArray CutRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::CutType) & 0xFF)); }
+
+// Cut types: 0 full, 1 partial.
+int CutCheck(TEmuCall &call)
+{
+    const TEmuModelParam *cutter = call.Model().Param(35);
+    if (!cutter || !cutter->value.toBool())
+        return emu::ResNotSupported;
+    const int type = call.Int(Prop::CutType);
+    if (type != 0 && type != 1)
+        return emu::ResBadParameter;
+    if (const int code = CanPrint(call))
+        return code;
+    call.State().cuts.append(int(call.State().paper.size()));
+    return emu::ResOk;
+}
+
+QByteArray FeedRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::StringQuantity) & 0xFF)); }
+
+int FeedDocument(TEmuCall &call)
+{
+    const int count = call.Int(Prop::StringQuantity);
+    if (count < 1 || count > 255)
+        return emu::ResBadParameter;
+    if (const int code = CanPrint(call))
+        return code;
+    for (int i = 0; i < count; ++i)
+        call.State().paper.append({kFedLineFont, QString()});
+    return emu::ResOk;
+}
+
+// Printing is done when the command returns, so the wait ends at once unless
+// the printer has stopped for want of paper.
+int WaitForPrinting(TEmuCall &call)
+{
+    return CanPrint(call);
+}
+
+const TEmuMethodDef kMethods[] = {
+    {Method::PrintString, 0x50, TEmuAccess::Operator, PrintString, TextRequest},
+    {Method::PrintStringWithFont, 0x51, TEmuAccess::Operator, PrintStringWithFont, FontTextRequest},
+    {Method::PrintStringWithWrap, 0x50, TEmuAccess::Operator, PrintStringWithWrap, TextRequest},
+    {Method::GetFontMetrics, 0x53, TEmuAccess::SysAdmin, GetFontMetrics, FontRequest},
+    {Method::CutCheck, 0x54, TEmuAccess::Operator, CutCheck, CutRequest},
+    {Method::FeedDocument, 0x55, TEmuAccess::Operator, FeedDocument, FeedRequest},
+    {Method::WaitForPrinting, 0x20, TEmuAccess::Operator, WaitForPrinting},
+};
+
+} // namespace
+
+std::span<const TEmuMethodDef> EmuPrinterMethods() { return kMethods; }

@@ -1,0 +1,49 @@
+#include "EmuResultCodes.h"
+
+#include <QCoreApplication>
+#include <iterator>
+
+namespace emu {
+
+namespace {
+
+struct ResultEntry {
+    int code;
+    const char *text;
+};
+
+const ResultEntry kResults[] = {
+    {ResOk, QT_TRANSLATE_NOOP("Emulator", "Ошибок нет")},
+    {ResNoLink, QT_TRANSLATE_NOOP("Emulator", "Нет связи")},
+    {ResBadProperty, QT_TRANSLATE_NOOP("Emulator", "Недопустимое значение свойства драйвера")},
+    {ResBadFrame, QT_TRANSLATE_NOOP("Emulator", "Неверный формат или длина команды")},
+    {ResBadParameter, QT_TRANSLATE_NOOP("Emulator", "Некорректные параметры в команде")},
+    {ResNotSupported, QT_TRANSLATE_NOOP("Emulator", "Команда не поддерживается")},
+    {ResPrintBufferFull, QT_TRANSLATE_NOOP("Emulator", "Переполнение буфера печати")},
+    {ResWrongPassword, QT_TRANSLATE_NOOP("Emulator", "Неверный пароль")},
+    {ResPrinting, QT_TRANSLATE_NOOP("Emulator", "Идет печать предыдущей команды")},
+    {ResNoSuchTable, QT_TRANSLATE_NOOP("Emulator", "Таблица, ряд или поле не существует")},
+    {ResNoPaper, QT_TRANSLATE_NOOP("Emulator", "Нет чековой ленты")},
+    {ResWrongMode, QT_TRANSLATE_NOOP("Emulator", "Команда не поддерживается в данном режиме")},
+};
+
+const ResultEntry *Find(int code)
+{
+    for (const ResultEntry &e : kResults)
+        if (e.code == code)
+            return &e;
+    return nullptr;
+}
+
+} // namespace
+
+bool HasResultText(int code) { return Find(code) != nullptr; }
+
+QString ResultText(int code)
+{
+    if (const ResultEntry *e = Find(code))
+        return QCoreApplication::translate("Emulator", e->text);
+    return QCoreApplication::translate("Emulator", "Неизвестная ошибка (%1)").arg(code);
+}
+
+} // namespace emu

@@ -1,0 +1,30 @@
+#pragma once
+// Result codes of the emulated control: negative codes are the driver's own,
+// 0..255 the device's. One table holds every text.
+
+#include <QString>
+
+namespace emu {
+
+enum Result : int {
+    ResOk = 0,
+    ResNoLink = -1,            // the device does not answer at the endpoint
+    ResBadProperty = -2,       // a property value the driver cannot send
+    ResBadFrame = 1,           // a command of wrong length or format
+    ResBadParameter = 51,      // a parameter out of range or unknown
+    ResNotSupported = 55,      // the command is not supported
+    ResPrintBufferFull = 75,
+    ResWrongPassword = 79,
+    ResPrinting = 80,          // the previous command is still printing
+    ResNoSuchTable = 93,       // table, row or field does not exist
+    ResNoPaper = 107,
+    ResWrongMode = 115,        // the command is not allowed in this mode
+};
+
+// The text of a result code; codes without a text of their own give a
+// generic text with the code.
+QString ResultText(int code);
+// Whether the device has a text of its own for the code.
+bool HasResultText(int code);
+
+} // namespace emu

@@ -1,0 +1,171 @@
+#include "EmuSchema.h"
+
+#include "EmuBytes.h"
+#include "EmuResultCodes.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace emu {
+
+namespace {
+
+TEmuFieldDef Num(const char *name, int size, qint64 min, qint64 max)
+{
+    return {QString::fromUtf8(name), false, size, min, max};
+}
+
+TEmuFieldDef Str(const char *name, int size)
+{
+    return {QString::fromUtf8(name), true, size, 0, 0};
+}
+
+constexpr qint64 kMax32 = 0xFFFFFFFFLL;
+
+// Every table of the device with its factory values; logical numbers.
+const QList<TEmuTableDef> &Tables()
+{
+    static const QList<TEmuTableDef> tables = {
+        {kTypeTable, QStringLiteral("Тип и режим кассы"), 1,
+         {Num("Номер кассы в магазине", 1, 1, 99),
+          Num("Автоматическое обнуление денежной наличности", 1, 0, 1),
+          Num("Звуковой сигнал", 1, 0, 1),
+          Num("Печать рекламного текста", 1, 0, 1),
+          Num("Отрезка чека", 1, 0, 2),
+          Num("Яркость печати", 1, 1, 5)},
+         [](int, int field) -> QVariant {
+             static const qlonglong values[] = {1, 1, 1, 0, 2, 3};
+             return values[field - 1];
+         }},
+        {kCashiersTable, QStringLiteral("Пароли кассиров и администраторов"), kSysAdminRow,
+         {Num("Пароль", 4, 0, 99999999), Str("Имя", 21)},
+         [](int row, int field) -> QVariant {
+             if (field == 1)
+                 return qlonglong(FactoryPassword(row));
+             if (row == kSysAdminRow)
+                 return QStringLiteral("СИС. АДМИНИСТРАТОР");
+             if (row == kAdminRow)
+                 return QStringLiteral("АДМИНИСТРАТОР");
+             return QStringLiteral("КАССИР %1").arg(row);
+         }},
+        {kFsTable, QStringLiteral("Фискальный накопитель"), 1,
+         {Str("Заводской номер ККТ", 20), Str("ИНН", 12), Str("РНМ", 20),
+          Str("Заводской номер ФН", 16), Num("Система налогообложения", 1, 0, 255),
+          Num("Режим работы", 1, 0, 255), Str("Пользователь", 256), Str("Кассир", 64),
+          Str("Адрес расчетов", 256), Str("Наименование ОФД", 256), Str("Адрес сайта ОФД", 64),
+          Str("ИНН ОФД", 12), Str("Адрес сайта ФНС", 64), Str("Место расчетов", 256),
+          Str("Адрес электронной почты отправителя чека", 64), Num("Признак агента", 1, 0, 255),
+          Num("Версия ФФД ККТ", 1, 0, 255), Num("Версия ФФД ФН", 1, 0, 255),
+          Num("Номер последнего ФД", 4, 0, kMax32), Str("Дата и время регистрации", 19),
+          Num("Дополнительный режим работы", 1, 0, 255),
+          Num("Коды причин изменения сведений", 4, 0, kMax32)},
+         [](int, int field) -> QVariant {
+             static const int numbers[] = {5, 6, 16, 17, 18, 19, 21, 22};
+             if (std::find(std::begin(numbers), std::end(numbers), field) != std::end(numbers))
+                 return qlonglong(0);
+             return QString();
+         }},
+        {kOfdTable, QStringLiteral("Параметры ОФД"), 1,
+         {Str("Сервер", 64), Num("Порт", 2, 0, 65535), Num("Таймаут чтения ответа, с", 1, 1, 255),
+          Num("Таймер ФН, с", 2, 0, 65535), Str("Сервер ОИСМ", 64), Num("Порт ОИСМ", 2, 0, 65535)},
+         [](int, int field) -> QVariant {
+             switch (field) {
+             case 1: case 5: return QString();
+             case 3: return qlonglong(10);
+             case 4: return qlonglong(60);
+             default: return qlonglong(0);
+             }
+         }},
+    };
+    return tables;
+}
+
+} // namespace
+
+int FactoryPassword(int row) { return row; }
+
+int PhysicalTable(const TEmuModelDef &model, int logical)
+{
+    if (logical == kFsTable) return model.fsTable;
+    if (logical == kOfdTable) return model.ofdTable;
+    return logical;
+}
+
+const TEmuTableDef *TableDef(const TEmuModelDef &model, int physical)
+{
+    for (const TEmuTableDef &t : Tables())
+        if (PhysicalTable(model, t.logical) == physical)
+            return &t;
+    return nullptr;
+}
+
+QList<int> TableNumbers(const TEmuModelDef &model)
+{
+    QList<int> numbers;
+    for (const TEmuTableDef &t : Tables())
+        numbers.append(PhysicalTable(model, t.logical));
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+QMap<int, QVector<QVector<QVariant>>> FactoryTables(const TEmuModelDef &model)
+{
+    QMap<int, QVector<QVector<QVariant>>> tables;
+    for (const TEmuTableDef &t : Tables()) {
+        QVector<QVector<QVariant>> rows(t.rows);
+        for (int r = 0; r < t.rows; ++r)
+            for (int f = 0; f < t.fields.size(); ++f)
+                rows[r].append(t.factory(r + 1, f + 1));
+        tables.insert(PhysicalTable(model, t.logical), rows);
+    }
+    return tables;
+}
+
+int ConvertFieldValue(const TEmuFieldDef &field, const QString &text, QVariant &stored)
+{
+    if (field.isString) {
+        if (ToDeviceText(text).size() > field.size)
+            return ResBadParameter;
+        stored = text;
+        return ResOk;
+    }
+    bool ok = false;
+    const qlonglong value = text.trimmed().toLongLong(&ok);
+    if (!ok || value < field.min || value > field.max)
+        return ResBadParameter;
+    stored = value;
+    return ResOk;
+}
+
+QVariant CellOf(const TEmuState &state, int table, int row, int field)
+{
+    const auto it = state.tables.constFind(table);
+    if (it == state.tables.constEnd() || row < 1 || row > it->size())
+        return QVariant();
+    const QVector<QVariant> &cells = it->at(row - 1);
+    return field >= 1 && field <= cells.size() ? cells.at(field - 1) : QVariant();
+}
+
+bool SetCellOf(TEmuState &state, int table, int row, int field, const QVariant &value)
+{
+    auto it = state.tables.find(table);
+    if (it == state.tables.end() || row < 1 || row > it->size())
+        return false;
+    QVector<QVariant> &cells = (*it)[row - 1];
+    if (field < 1 || field > cells.size())
+        return false;
+    cells[field - 1] = value;
+    return true;
+}
+
+QVariant LogicalCell(const TEmuState &state, int logical, int row, int field)
+{
+    return CellOf(state, PhysicalTable(ModelDef(state.model), logical), row, field);
+}
+
+void SetLogicalCell(TEmuState &state, int logical, int row, int field, const QVariant &value)
+{
+    SetCellOf(state, PhysicalTable(ModelDef(state.model), logical), row, field, value);
+}
+
+} // namespace emu

@@ -1,0 +1,74 @@
+#pragma once
+// The device tables: names, rows, fields with their type, size and range,
+// and the factory values. Logical tables 18 and 19 sit at model-dependent
+// physical numbers.
+
+#include "EmuModels.h"
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+struct TEmuFieldDef {
+    QString name;
+    bool isString = false;
+    int size = 1;          // bytes
+    qint64 min = 0;        // number fields
+    qint64 max = 0;
+};
+
+struct TEmuTableDef {
+    int logical = 0;       // 18 and 19 move with the model
+    QString name;
+    int rows = 1;
+    QVector<TEmuFieldDef> fields;
+    // The factory value of a cell (row and field 1-based).
+    QVariant (*factory)(int row, int field) = nullptr;
+};
+
+namespace emu {
+
+// Logical numbers of the tables with a fixed meaning.
+constexpr int kTypeTable = 1;
+constexpr int kCashiersTable = 2;
+constexpr int kFsTable = 18;
+constexpr int kOfdTable = 19;
+// Rows of the cashiers table.
+constexpr int kOperatorCount = 28;
+constexpr int kAdminRow = 29;
+constexpr int kSysAdminRow = 30;
+// Fields of the fiscal storage table (logical 18).
+constexpr int kFsSerialField = 1;     // device serial number
+constexpr int kFsInnField = 2;
+constexpr int kFsRnmField = 3;
+constexpr int kFsStorageSerialField = 4;
+constexpr int kFsTaxSystemField = 5;
+constexpr int kFsWorkModeField = 6;
+// Field of table 1.
+constexpr int kLogicalNumberField = 1;
+
+// The table at a physical number on the model, or null.
+const TEmuTableDef *TableDef(const TEmuModelDef &model, int physical);
+int PhysicalTable(const TEmuModelDef &model, int logical);
+// Physical numbers of every table of the model, ascending.
+QList<int> TableNumbers(const TEmuModelDef &model);
+// All tables at their factory values.
+QMap<int, QVector<QVector<QVariant>>> FactoryTables(const TEmuModelDef &model);
+// The factory password of a cashiers-table row.
+int FactoryPassword(int row);
+
+// Checks a value for a field and turns it into the stored form (qlonglong or
+// QString). A number field takes its value as decimal text. Returns the
+// device code: 0, ResBadParameter.
+int ConvertFieldValue(const TEmuFieldDef &field, const QString &text, QVariant &stored);
+
+// Cell access on a state (1-based row and field, physical table); an
+// invalid QVariant when missing.
+QVariant CellOf(const TEmuState &state, int table, int row, int field);
+bool SetCellOf(TEmuState &state, int table, int row, int field, const QVariant &value);
+// A cell of a logical table (18/19 corrected for the model).
+QVariant LogicalCell(const TEmuState &state, int logical, int row, int field);
+void SetLogicalCell(TEmuState &state, int logical, int row, int field, const QVariant &value);
+
+} // namespace emu

@@ -1,0 +1,211 @@
+// Status area: long and short status, device metrics, serial number and the
+// device's error texts.
+
+#include "EmuBytes.h"
+#include "EmuDispatch.h"
+#include "EmuResultCodes.h"
+#include "EmuSchema.h"
+
+#include <QCoreApplication>
+
+namespace {
+
+QString T(const char *text) { return QCoreApplication::translate("Emulator", text); }
+
+QString ModeText(int mode)
+{
+    switch (mode) {
+    case ModeShiftOpen: return T("Открытая смена, 24 часа не кончились");
+    case ModeShiftExpired: return T("Открытая смена, 24 часа кончились");
+    case ModeShiftClosed: return T("Закрытая смена");
+    case ModeDocumentOpen: return T("Открытый документ");
+    default: return T("Неизвестный режим");
+    }
+}
+
+// Printer sub-modes.
+enum { AdvIdle = 0, AdvNoPaperPassive = 1 };
+
+QString AdvancedModeText(int mode)
+{
+    switch (mode) {
+    case AdvIdle: return T("Бумага есть");
+    case AdvNoPaperPassive: return T("Пассивное отсутствие бумаги");
+    default: return T("Неизвестный подрежим");
+    }
+}
+
+int AdvancedMode(const TEmuState &s) { return s.receiptPaper ? s.advancedMode : AdvNoPaperPassive; }
+
+// The device flags both status answers carry, bit by bit.
+int FillFlags(TEmuCall &call)
+{
+    const TEmuState &s = call.State();
+    const TEmuModelDef &m = call.Model();
+    const auto cap = [&m](int n) { const TEmuModelParam *p = m.Param(n); return p && p->value.toBool(); };
+    const struct {
+        Prop prop;
+        bool value;
+    } flags[] = {
+        {Prop::JournalRibbonIsPresent, false},
+        {Prop::ReceiptRibbonIsPresent, s.receiptPaper},
+        {Prop::SlipDocumentIsPresent, false},
+        {Prop::SlipDocumentIsMoving, false},
+        {Prop::PointPosition, true},
+        {Prop::EKLZIsPresent, false},
+        {Prop::JournalRibbonOpticalSensor, false},
+        {Prop::ReceiptRibbonOpticalSensor, s.receiptPaper},
+        {Prop::JournalRibbonLever, false},
+        {Prop::ReceiptRibbonLever, cap(6)},
+        {Prop::LidPositionSensor, cap(9) && s.coverOpen},
+        {Prop::IsDrawerOpen, cap(14) && s.drawerOpen},
+        {Prop::PresenterIn, false},
+        {Prop::PresenterOut, false},
+        {Prop::IsEKLZOverflow, false},
+        {Prop::QuantityPointPosition, false},
+    };
+    int bits = 0;
+    for (std::size_t i = 0; i < std::size(flags); ++i) {
+        call.Set(flags[i].prop, flags[i].value);
+        if (flags[i].value)
+            bits |= 1 << i;
+    }
+    call.Set(Prop::ECRFlags, bits);
+    return bits;
+}
+
+void FillModes(TEmuCall &call)
+{
+    const int mode = EmuCurrentMode(call);
+    const int advanced = AdvancedMode(call.State());
+    call.Set(Prop::ECRMode, mode);
+    call.Set(Prop::ECRModeDescription, ModeText(mode));
+    call.Set(Prop::ECRAdvancedMode, advanced);
+    call.Set(Prop::ECRAdvancedModeDescription, AdvancedModeText(advanced));
+    call.Set(Prop::ECRModeStatus, 0);
+}
+
+int GetECRStatus(TEmuCall &call)
+{
+    const TEmuState &s = call.State();
+    const TEmuModelDef &m = call.Model();
+    FillModes(call);
+    const int flags = FillFlags(call);
+    const QDateTime now = call.DeviceNow();
+    call.Set(Prop::ECRSoftVersion, m.softVersion);
+    call.Set(Prop::ECRBuild, m.softBuild);
+    call.Set(Prop::ECRSoftDate, QVariant::fromValue(ToTDateTime(m.softDate.startOfDay())));
+    call.Set(Prop::LogicalNumber,
+             emu::LogicalCell(s, emu::kTypeTable, 1, emu::kLogicalNumberField).toInt());
+    call.Set(Prop::OpenDocumentNumber, s.documentNumber);
+    call.Set(Prop::PortNumber, call.Int(Prop::ConnectionType) == 6 ? 2 : 0);
+    call.Set(Prop::SessionNumber, s.sessionNumber);
+    call.Set(Prop::Date, QVariant::fromValue(ToTDateTime(now.date().startOfDay())));
+    call.Set(Prop::Time, QVariant::fromValue(TDateTime{now.time().msecsSinceStartOfDay() / 86400000.0}));
+    call.Set(Prop::SerialNumber, emu::LogicalCell(s, emu::kFsTable, 1, emu::kFsSerialField).toString());
+    call.Set(Prop::INN, emu::LogicalCell(s, emu::kFsTable, 1, emu::kFsInnField).toString());
+    // A device with a fiscal storage has no fiscal memory: those values are empty.
+    const bool shiftOpen = s.mode != ModeShiftClosed;
+    call.Set(Prop::FMSoftVersion, QString());
+    call.Set(Prop::FMBuild, 0);
+    call.Set(Prop::FMSoftDate, QVariant::fromValue(TDateTime()));
+    call.Set(Prop::RegistrationNumber, s.registered ? 1 : 0);
+    call.Set(Prop::FreeRegistration, 0);
+    call.Set(Prop::FreeRecordInFM, 0);
+    call.Set(Prop::FMFlags, 0);
+    call.Set(Prop::FMFlagsEx, 0);
+    call.Set(Prop::IsFM24HoursOver, EmuCurrentMode(call) == ModeShiftExpired);
+    call.Set(Prop::IsFMSessionOpen, shiftOpen);
+    for (Prop p : {Prop::IsLastFMRecordCorrupted, Prop::IsBatteryLow, Prop::FMOverflow, Prop::FM2IsPresent,
+                   Prop::FM1IsPresent, Prop::IsASPDMode, Prop::IsBlockedByWrongTaxPassword,
+                   Prop::IsCorruptedFMRecords, Prop::IsCorruptedFiscalizationInfo})
+        call.Set(p, false);
+    call.Set(Prop::LastFMRecordType, 0);
+    call.Set(Prop::SKNOStatus, 0);
+    call.Answer(QByteArray(1, char(call.operatorNumber)) + emu::LittleEndian(quint64(flags), 2)
+                + QByteArray(1, char(EmuCurrentMode(call))) + QByteArray(1, char(AdvancedMode(s)))
+                + emu::LittleEndian(quint64(s.sessionNumber), 2)
+                + emu::LittleEndian(quint64(s.documentNumber), 4));
+    return emu::ResOk;
+}
+
+int GetShortECRStatus(TEmuCall &call)
+{
+    FillModes(call);
+    const int flags = FillFlags(call);
+    const int temperature = 28;
+    call.Set(Prop::QuantityOfOperations, 0);
+    call.Set(Prop::BatteryVoltage, 3.05);
+    call.Set(Prop::PowerSourceVoltage, 24.0);
+    call.Set(Prop::PreviousECRMode, 0);
+    call.Set(Prop::PrinterHeadTemperature, temperature);
+    call.Set(Prop::FMResultCode, 0);
+    call.Set(Prop::EKLZResultCode, 0);
+    call.Set(Prop::UpdateKeysResultCode, 0);
+    call.Set(Prop::UpdateKeysStatus, 0);
+    call.Set(Prop::LastPrintResult, 0);
+    call.Answer(QByteArray(1, char(call.operatorNumber)) + emu::LittleEndian(quint64(flags), 2)
+                + QByteArray(1, char(call.Int(Prop::ECRMode)))
+                + QByteArray(1, char(call.Int(Prop::ECRAdvancedMode))) + QByteArray(1, char(0))
+                + QByteArray(1, char(temperature)));
+    return emu::ResOk;
+}
+
+int GetDeviceMetrics(TEmuCall &call)
+{
+    const TEmuModelDef &m = call.Model();
+    call.Set(Prop::UCodePage, 2);
+    call.Set(Prop::UCodePageText, T("Русский"));
+    call.Set(Prop::UDescription, m.name);
+    call.Set(Prop::UMajorProtocolVersion, 1);
+    call.Set(Prop::UMinorProtocolVersion, 4);
+    call.Set(Prop::UMajorType, 0);
+    call.Set(Prop::UMinorType, 4);
+    call.Set(Prop::UModel, m.id);
+    call.Set(Prop::ModelParamCount, int(m.params.size()));
+    call.Answer(QByteArray::fromRawData("\x00\x04\x01\x04", 4) + QByteArray(1, char(m.id))
+                + QByteArray(1, char(2)) + emu::ToDeviceText(m.name));
+    return emu::ResOk;
+}
+
+int ReadSerialNumber(TEmuCall &call)
+{
+    const QString serial = emu::LogicalCell(call.State(), emu::kFsTable, 1, emu::kFsSerialField).toString();
+    call.Set(Prop::SerialNumber, serial);
+    call.Answer(emu::ToDeviceText(serial));
+    return emu::ResOk;
+}
+
+QByteArray ErrorCodeRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::ErrorCode) & 0xFF)); }
+
+int ReadErrorDescription(TEmuCall &call)
+{
+    const int code = call.Int(Prop::ErrorCode);
+    if (code < 0 || code > 255)
+        return emu::ResBadParameter;
+    const QString text = emu::ResultText(code);
+    call.Set(Prop::ErrorDescription, text);
+    call.Answer(emu::ToDeviceText(text));
+    return emu::ResOk;
+}
+
+const TEmuMethodDef kMethods[] = {
+    {Method::GetShortECRStatus, 0x20, TEmuAccess::Operator, GetShortECRStatus},
+    {Method::GetECRStatus, 0x21, TEmuAccess::Operator, GetECRStatus},
+    {Method::GetDeviceMetrics, 0x22, TEmuAccess::None, GetDeviceMetrics},
+    {Method::ReadSerialNumber, 0x23, TEmuAccess::None, ReadSerialNumber},
+    {Method::ReadErrorDescription, 0x24, TEmuAccess::None, ReadErrorDescription, ErrorCodeRequest},
+};
+
+} // namespace
+
+int EmuCurrentMode(TEmuCall &call)
+{
+    const TEmuState &s = call.State();
+    if (s.mode == ModeShiftOpen
+        && call.DeviceNow().toMSecsSinceEpoch() - s.shiftOpenedAt > 24LL * 3600 * 1000)
+        return ModeShiftExpired;
+    return s.mode;
+}
+
+std::span<const TEmuMethodDef> EmuStatusMethods() { return kMethods; }
