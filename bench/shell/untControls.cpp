@@ -1,0 +1,78 @@
+#include "untControls.h"
+#include "RadioGroup.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QVariant>
+
+namespace {
+
+// Controls whose children are their own internal parts.
+bool IsComposite(const QWidget *w)
+{
+    return qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QComboBox *>(w)
+        || qobject_cast<const QLineEdit *>(w) || qobject_cast<const QTextEdit *>(w)
+        || qobject_cast<const QPlainTextEdit *>(w) || qobject_cast<const QAbstractItemView *>(w)
+        || qobject_cast<const QTabBar *>(w) || qobject_cast<const QMenuBar *>(w)
+        || qobject_cast<const QAbstractButton *>(w) || qobject_cast<const QAbstractSlider *>(w)
+        || qobject_cast<const QCalendarWidget *>(w) || qobject_cast<const TRadioGroup *>(w);
+}
+
+bool IsLayoutOnly(const QWidget *w)
+{
+    return w->objectName().startsWith(QLatin1String("qt_"))
+        || w->property(kLayoutOnlyProperty).toBool();
+}
+
+void Collect(const QWidget *parent, QList<QWidget *> &out)
+{
+    for (QObject *child : parent->children()) {
+        auto *w = qobject_cast<QWidget *>(child);
+        if (!w || w->isWindow())
+            continue;
+        if (!IsLayoutOnly(w))
+            out.append(w);
+        else if (!IsComposite(w))
+            Collect(w, out);
+        // A control of Qt's own (the tab bar of a tab widget) is not ours at all.
+        else if (!w->objectName().startsWith(QLatin1String("qt_")))
+            out.append(w);
+    }
+}
+
+} // namespace
+
+int ControlTag(const QWidget *control)
+{
+    return control->property("tag").toInt();
+}
+
+void SetControlTag(QWidget *control, int tag)
+{
+    control->setProperty("tag", tag);
+}
+
+QList<QWidget *> ChildControls(const QWidget *parent)
+{
+    QList<QWidget *> out;
+    if (!IsComposite(parent))
+        Collect(parent, out);
+    return out;
+}
+
+void ForEachControl(const QWidget *root, const std::function<void(QWidget *)> &visit)
+{
+    for (QWidget *child : ChildControls(root)) {
+        ForEachControl(child, visit);
+        visit(child);
+    }
+}
