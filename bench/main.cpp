@@ -3,6 +3,8 @@
 #include "EmuWorld.h"
 #include "LangUtils.h"
 #include "fmuMain.h"
+#include "untDevicePages.h"
+#include "untFNPages.h"
 #include "untSecretStore.h"
 
 #include <QApplication>
@@ -71,6 +73,8 @@ int main(int argc, char *argv[])
 
     InstallTranslation(QStringLiteral("TravonTst"));
     InstallDefaultEmulator();
+    RegisterDevicePages();
+    RegisterFNPages();
 
     int result = 0;
     {

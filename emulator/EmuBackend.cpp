@@ -3,6 +3,7 @@
 #include "DriverClock.h"
 #include "EmuBytes.h"
 #include "EmuResultCodes.h"
+#include "EmuSearch.h"
 
 namespace emu {
 
@@ -36,7 +37,22 @@ QString AnswerFrame(int command, int result, const QByteArray &data)
 
 } // namespace emu
 
-TEmuBackend::TEmuBackend(std::shared_ptr<TEmuWorld> world) : FWorld(std::move(world)) {}
+TEmuBackend::TEmuBackend(std::shared_ptr<TEmuWorld> world) : FWorld(std::move(world))
+{
+    // A new instance reports the version of the emulated driver (a setting of the emulator).
+    for (Prop id : {Prop::DriverMajorVersion, Prop::DriverMinorVersion, Prop::DriverRelease, Prop::DriverBuild,
+                    Prop::DriverVersion}) {
+        QVariant version;
+        if (EmuDriverVersionProp(id, version))
+            FProps.Set(id, version);
+    }
+}
+
+TEmuBackend::~TEmuBackend()
+{
+    // The ports this instance locked are free again.
+    EmuReleasePortLocks(&FProps);
+}
 
 QVariant TEmuBackend::Get(Prop id)
 {
@@ -56,7 +72,11 @@ std::shared_ptr<TEmuDevice> TEmuBackend::Resolve() const
         device = FWorld->FindSerial({FProps.Get(Prop::ComNumber).toInt(), FProps.Get(Prop::BaudRate).toInt()});
         break;
     case 6:
-        device = FWorld->FindTcp({FProps.Get(Prop::IPAddress).toString().trimmed(),
+        // The address is the computer name unless the control is told to use IPAddress.
+        device = FWorld->FindTcp({FProps.Get(FProps.Get(Prop::UseIPAddress).toBool() ? Prop::IPAddress
+                                                                                     : Prop::ComputerName)
+                                      .toString()
+                                      .trimmed(),
                                   FProps.Get(Prop::TCPPort).toInt()});
         break;
     default:

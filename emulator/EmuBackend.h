@@ -8,6 +8,7 @@
 class TEmuBackend : public IZentorBackend {
 public:
     explicit TEmuBackend(std::shared_ptr<TEmuWorld> world);
+    ~TEmuBackend() override;
 
     QVariant Get(Prop id) override;
     void Set(Prop id, const QVariant &value) override;

@@ -1,5 +1,7 @@
 #include "EmuBytes.h"
 
+#include "CodePages.h"
+
 #include <QChar>
 
 namespace emu {
@@ -58,24 +60,7 @@ quint64 FromLittleEndian(const QByteArray &bytes, int offset, int size)
 
 QByteArray ToDeviceText(const QString &text)
 {
-    QByteArray out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const ushort u = c.unicode();
-        if (u < 0x80)
-            out.append(char(u));
-        else if (u >= 0x0410 && u <= 0x044F)
-            out.append(char(0xC0 + (u - 0x0410)));
-        else if (u == 0x0401)
-            out.append(char(0xA8));
-        else if (u == 0x0451)
-            out.append(char(0xB8));
-        else if (u == 0x2116)
-            out.append(char(0xB9));
-        else
-            out.append('?');
-    }
-    return out;
+    return StringToCp1251(text);
 }
 
 } // namespace emu

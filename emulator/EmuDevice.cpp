@@ -1,11 +1,14 @@
 #include "EmuDevice.h"
 
 #include "DriverClock.h"
+#include "EmuFiscalStorage.h"
 #include "EmuSchema.h"
+#include "FiscalNumbers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <utility>
 
 namespace {
 
@@ -13,33 +16,17 @@ constexpr int kStateVersion = 1;
 
 QString ModelKey(TEmuModel model)
 {
-    return model == TEmuModel::Classic ? QStringLiteral("classic") : QStringLiteral("cashcore");
-}
-
-// CRC-16/CCITT-FALSE of the registration number's check part.
-quint16 Crc16(const QByteArray &data)
-{
-    quint16 crc = 0xFFFF;
-    for (const char ch : data) {
-        crc ^= quint16(quint8(ch)) << 8;
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & 0x8000) ? quint16((crc << 1) ^ 0x1021) : quint16(crc << 1);
+    switch (model) {
+    case TEmuModel::Classic: return QStringLiteral("classic");
+    case TEmuModel::CashCore: return QStringLiteral("cashcore");
+    case TEmuModel::FiscalMemory: return QStringLiteral("fiscalmemory");
     }
-    return crc;
+    return QString();
 }
 
 QString Padded(const QString &text, int width)
 {
     return text.size() >= width ? text.right(width) : text.rightJustified(width, QLatin1Char('0'));
-}
-
-// The registration number the tax service would give: ten digits and the
-// check part over them, the INN and the serial number.
-QString RegistrationNumberFor(const QString &number, const QString &inn, const QString &serial)
-{
-    const QString n = Padded(number, 10);
-    const quint16 crc = Crc16((n + Padded(inn, 12) + Padded(serial, 20)).toLatin1());
-    return n + QString::number(crc).rightJustified(6, QLatin1Char('0'));
 }
 
 QJsonValue TagValueToJson(const QVariant &value)
@@ -90,6 +77,71 @@ TEmuTag TagFromJson(const QJsonObject &o)
     return tag;
 }
 
+QJsonObject FsToJson(const TEmuFsState &fs)
+{
+    QJsonObject o;
+    o.insert(QStringLiteral("phase"), int(fs.phase));
+    o.insert(QStringLiteral("debug"), fs.debug);
+    o.insert(QStringLiteral("key"), QString::number(fs.key));
+    o.insert(QStringLiteral("currentDocument"), fs.currentDocument);
+    o.insert(QStringLiteral("documentData"), fs.documentData);
+    o.insert(QStringLiteral("exchangeSuspended"), fs.exchangeSuspended);
+    o.insert(QStringLiteral("expires"), QString::number(fs.expires));
+    o.insert(QStringLiteral("keysUpdated"), fs.keysUpdated);
+    QJsonArray registrations;
+    for (int number : fs.registrations)
+        registrations.append(number);
+    o.insert(QStringLiteral("registrations"), registrations);
+    QJsonArray archive;
+    for (const TEmuFsDocument &doc : fs.archive) {
+        QJsonObject d;
+        d.insert(QStringLiteral("number"), doc.number);
+        d.insert(QStringLiteral("type"), doc.type);
+        d.insert(QStringLiteral("time"), QString::number(doc.time));
+        d.insert(QStringLiteral("session"), doc.session);
+        d.insert(QStringLiteral("fiscalSign"), QString::number(doc.fiscalSign));
+        d.insert(QStringLiteral("data"), QJsonObject::fromVariantMap(doc.data));
+        QJsonArray tags;
+        for (const TEmuTag &tag : doc.tags)
+            tags.append(TagToJson(tag));
+        d.insert(QStringLiteral("tags"), tags);
+        d.insert(QStringLiteral("ticket"), doc.ticket);
+        archive.append(d);
+    }
+    o.insert(QStringLiteral("archive"), archive);
+    return o;
+}
+
+TEmuFsState FsFromJson(const QJsonObject &o)
+{
+    TEmuFsState fs;
+    fs.phase = TEmuFsPhase(qBound(0, o.value(QStringLiteral("phase")).toInt(), int(TEmuFsPhase::ArchiveClosed)));
+    fs.debug = o.value(QStringLiteral("debug")).toBool(true);
+    fs.key = o.value(QStringLiteral("key")).toString().toUInt();
+    fs.currentDocument = o.value(QStringLiteral("currentDocument")).toInt();
+    fs.documentData = o.value(QStringLiteral("documentData")).toBool();
+    fs.exchangeSuspended = o.value(QStringLiteral("exchangeSuspended")).toBool();
+    fs.expires = o.value(QStringLiteral("expires")).toString().toLongLong();
+    fs.keysUpdated = o.value(QStringLiteral("keysUpdated")).toBool();
+    for (const QJsonValue &number : o.value(QStringLiteral("registrations")).toArray())
+        fs.registrations.append(number.toInt());
+    for (const QJsonValue &value : o.value(QStringLiteral("archive")).toArray()) {
+        const QJsonObject d = value.toObject();
+        TEmuFsDocument doc;
+        doc.number = d.value(QStringLiteral("number")).toInt();
+        doc.type = d.value(QStringLiteral("type")).toInt();
+        doc.time = d.value(QStringLiteral("time")).toString().toLongLong();
+        doc.session = d.value(QStringLiteral("session")).toInt();
+        doc.fiscalSign = d.value(QStringLiteral("fiscalSign")).toString().toUInt();
+        doc.data = d.value(QStringLiteral("data")).toObject().toVariantMap();
+        for (const QJsonValue &tag : d.value(QStringLiteral("tags")).toArray())
+            doc.tags.append(TagFromJson(tag.toObject()));
+        doc.ticket = d.value(QStringLiteral("ticket")).toBool();
+        fs.archive.append(doc);
+    }
+    return fs;
+}
+
 QDateTime DeviceNow(const TEmuState &s) { return DriverNow().addMSecs(s.clockOffsetMs); }
 
 void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
@@ -109,29 +161,31 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
     s.documentTags.clear();
     s.stlvOpen = false;
     s.stlv = TEmuTag();
+    s.cashRegisters.clear();
+    s.operationRegisters.clear();
+    s.bufferedZReport.clear();
     auto fs = [&s](int field, const QVariant &value) { emu::SetLogicalCell(s, emu::kFsTable, 1, field, value); };
     fs(emu::kFsSerialField, serial);
     fs(emu::kFsStorageSerialField, QStringLiteral("99990000") + Padded(serial, 8));
-    if (preset == TEmuPreset::New)
+    if (preset == TEmuPreset::New) {
+        emu::FsApplyPreset(s, preset, DeviceNow(s));
         return;
+    }
     const QString inn = QStringLiteral("7700000009");
     fs(emu::kFsInnField, inn);
-    fs(emu::kFsRnmField, RegistrationNumberFor(QStringLiteral("1"), inn, serial));
+    fs(emu::kFsRnmField, GenerateRNM(QStringLiteral("1"), inn, serial));
     fs(emu::kFsTaxSystemField, qlonglong(1));
     fs(emu::kFsWorkModeField, qlonglong(0));
     fs(7, QStringLiteral("ООО \"ЭМУЛЯЦИЯ\""));
     fs(8, QStringLiteral("СИС. АДМИНИСТРАТОР"));
     fs(9, QStringLiteral("г. Москва, ул. Тестовая, д. 1"));
-    fs(19, qlonglong(1));
     fs(20, DeviceNow(s).toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     s.registered = true;
-    s.documentNumber = 1;
     if (preset == TEmuPreset::ShiftOpen) {
         s.mode = ModeShiftOpen;
         s.shiftOpenedAt = DeviceNow(s).toMSecsSinceEpoch();
-        s.documentNumber = 2;
-        fs(19, qlonglong(2));
     }
+    emu::FsApplyPreset(s, preset, DeviceNow(s));
 }
 
 } // namespace
@@ -239,6 +293,28 @@ void TEmuDevice::ClearPaper()
 
 QList<TEmuTag> TEmuDevice::DocumentTags() const { std::lock_guard l(FLock); return FState.documentTags; }
 
+TEmuFsState TEmuDevice::FiscalStorage() const { std::lock_guard l(FLock); return FState.fs; }
+
+void TEmuDevice::ReplaceFiscalStorage(bool debug)
+{
+    Modify([debug](TEmuState &s) {
+        const QString serial = emu::LogicalCell(s, emu::kFsTable, 1, emu::kFsStorageSerialField).toString();
+        // The new storage's number follows the old one.
+        const qlonglong next = serial.right(8).toLongLong() + 1;
+        emu::SetLogicalCell(s, emu::kFsTable, 1, emu::kFsStorageSerialField,
+                            serial.left(8) + QString::number(next % 100000000).rightJustified(8, QLatin1Char('0')));
+        emu::FsApplyPreset(s, TEmuPreset::New, DeviceNow(s));
+        s.fs.debug = debug;
+        s.registered = false;
+        s.documentTags.clear();
+    });
+}
+
+void TEmuDevice::SetOperatorExchangeSuspended(bool suspended)
+{
+    Modify([suspended](TEmuState &s) { s.fs.exchangeSuspended = suspended; });
+}
+
 QVariant TEmuDevice::Cell(int table, int row, int field) const
 {
     std::lock_guard l(FLock);
@@ -317,6 +393,8 @@ QByteArray TEmuDevice::SerializeLocked() const
     o.insert(QStringLiteral("receiptPaper"), s.receiptPaper);
     o.insert(QStringLiteral("drawerOpen"), s.drawerOpen);
     o.insert(QStringLiteral("coverOpen"), s.coverOpen);
+    if (s.softDate.isValid())
+        o.insert(QStringLiteral("softDate"), s.softDate.toString(Qt::ISODate));
     QJsonObject tables;
     for (auto it = s.tables.cbegin(); it != s.tables.cend(); ++it) {
         QJsonArray rows;
@@ -336,6 +414,16 @@ QByteArray TEmuDevice::SerializeLocked() const
     o.insert(QStringLiteral("documentTags"), tags);
     o.insert(QStringLiteral("stlvOpen"), s.stlvOpen);
     o.insert(QStringLiteral("stlv"), TagToJson(s.stlv));
+    o.insert(QStringLiteral("fiscalStorage"), FsToJson(s.fs));
+    const auto registers = [](const QMap<int, qint64> &values) {
+        QJsonObject r;
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            r.insert(QString::number(it.key()), QString::number(it.value()));
+        return r;
+    };
+    o.insert(QStringLiteral("cashRegisters"), registers(s.cashRegisters));
+    o.insert(QStringLiteral("operationRegisters"), registers(s.operationRegisters));
+    o.insert(QStringLiteral("bufferedZReport"), QJsonArray::fromStringList(s.bufferedZReport));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -354,6 +442,8 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
         s.model = TEmuModel::Classic;
     else if (model == ModelKey(TEmuModel::CashCore))
         s.model = TEmuModel::CashCore;
+    else if (model == ModelKey(TEmuModel::FiscalMemory))
+        s.model = TEmuModel::FiscalMemory;
     else
         return false;
     s.mode = o.value(QStringLiteral("mode")).toInt(ModeShiftClosed);
@@ -366,6 +456,7 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
     s.receiptPaper = o.value(QStringLiteral("receiptPaper")).toBool(true);
     s.drawerOpen = o.value(QStringLiteral("drawerOpen")).toBool();
     s.coverOpen = o.value(QStringLiteral("coverOpen")).toBool();
+    s.softDate = QDate::fromString(o.value(QStringLiteral("softDate")).toString(), Qt::ISODate);
     // Cells are laid over the factory tables, so that a table or field added
     // since the file was written starts at its factory value.
     const TEmuModelDef &def = ModelDef(s.model);
@@ -392,6 +483,30 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
         s.documentTags.append(TagFromJson(tag.toObject()));
     s.stlvOpen = o.value(QStringLiteral("stlvOpen")).toBool();
     s.stlv = TagFromJson(o.value(QStringLiteral("stlv")).toObject());
+    if (o.contains(QStringLiteral("fiscalStorage"))) {
+        s.fs = FsFromJson(o.value(QStringLiteral("fiscalStorage")).toObject());
+    } else {
+        // A file from before the fiscal storage was modelled: a storage that
+        // matches the registration kept in the tables.
+        const int mode = s.mode;
+        const int documentNumber = s.documentNumber;
+        const QList<TEmuTag> tags = std::exchange(s.documentTags, {});
+        emu::FsApplyPreset(s, s.registered ? TEmuPreset::Registered : TEmuPreset::New, DeviceNow(s));
+        s.mode = mode;
+        s.documentNumber = qMax(documentNumber, s.documentNumber);
+        s.documentTags = tags;
+    }
+    // Registers and the buffered report came later: a file without them loads with none.
+    const auto registers = [](const QJsonObject &r) {
+        QMap<int, qint64> values;
+        for (auto it = r.begin(); it != r.end(); ++it)
+            values.insert(it.key().toInt(), it.value().toString().toLongLong());
+        return values;
+    };
+    s.cashRegisters = registers(o.value(QStringLiteral("cashRegisters")).toObject());
+    s.operationRegisters = registers(o.value(QStringLiteral("operationRegisters")).toObject());
+    for (const QJsonValue &line : o.value(QStringLiteral("bufferedZReport")).toArray())
+        s.bufferedZReport.append(line.toString());
 
     std::lock_guard l(FLock);
     {

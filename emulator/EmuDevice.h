@@ -11,6 +11,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <QVector>
 #include <array>
@@ -22,13 +23,18 @@
 
 // The models the emulator knows. Classic keeps the fiscal storage tables at
 // 18/19; CashCore reports model flag 28 and other physical table numbers.
-enum class TEmuModel { Classic, CashCore };
+// FiscalMemory is an older register without fiscal storage: it keeps a
+// fiscal memory and reports its lines in the status.
+enum class TEmuModel { Classic, CashCore, FiscalMemory };
 
 // Device states that tests and the settings dialog put a device into.
 enum class TEmuPreset {
     New,         // factory state: serial number set, not registered, shift closed
     Registered,  // registered with the tax service, shift closed
     ShiftOpen,   // registered, shift open
+    // Fiscal storage presets.
+    FsRegisteredWithDocuments,  // registered, two shifts with receipts, some unconfirmed
+    FsArchiveClosed,            // archive closed, every document confirmed by the operator
 };
 
 // Where a device answers: a serial port at a baud rate index, and a TCP endpoint.
@@ -76,6 +82,42 @@ enum TEmuMode {
     ModeDocumentOpen = 8,
 };
 
+// Fiscal storage: life phases, one archived document, the whole storage.
+enum class TEmuFsPhase {
+    NotRegistered,    // set up, fiscal mode not opened
+    Registered,       // fiscal mode open
+    ArchiveClosing,   // fiscal mode closed, documents still queued for the operator
+    ArchiveClosed,    // fiscal mode closed, every document confirmed
+};
+
+struct TEmuFsDocument {
+    int number = 0;              // 1, 2, ... without gaps
+    int type = 0;                // document type as the search reports it
+    qint64 time = 0;             // device time, ms since epoch
+    int session = 0;
+    quint32 fiscalSign = 0;
+    // Registration data and operation values by property name (INN,
+    // KKTRegistrationNumber, TaxType, WorkMode, WorkModeEx, INNOFD,
+    // RegistrationReasonCode, RegistrationReasonCodeEx, OperationType,
+    // Summ1 in 1/100, DocumentCount, ...).
+    QVariantMap data;
+    QList<TEmuTag> tags;         // the tags sent while the document was open
+    bool ticket = false;         // the operator's ticket received
+};
+
+struct TEmuFsState {
+    TEmuFsPhase phase = TEmuFsPhase::NotRegistered;
+    bool debug = true;           // a debug storage takes FNResetState
+    quint32 key = 0x5A3C96E1;    // signs the documents
+    int currentDocument = 0;     // type of the open document as the status reports it
+    bool documentData = false;   // data of the open document received
+    QList<TEmuFsDocument> archive;
+    QList<int> registrations;    // document numbers of registrations 1..N
+    bool exchangeSuspended = false;  // the simulated operator confirms nothing
+    qint64 expires = 0;          // device time the storage expires, ms since epoch
+    bool keysUpdated = false;    // the marking-code check keys were updated
+};
+
 // The whole state of a device; saved to the state file (except what is
 // marked transient).
 struct TEmuState {
@@ -90,6 +132,8 @@ struct TEmuState {
     bool receiptPaper = true;            // paper roll present
     bool drawerOpen = false;
     bool coverOpen = false;
+    // Firmware date the status reports (device search); invalid: the model's.
+    QDate softDate;
     // Table values by physical table number: rows, then fields (1-based in the
     // protocol, 0-based here). Numbers as qlonglong, strings as QString.
     QMap<int, QVector<QVector<QVariant>>> tables;
@@ -97,6 +141,15 @@ struct TEmuState {
     QList<TEmuTag> documentTags;
     bool stlvOpen = false;
     TEmuTag stlv;
+    // The fiscal storage (saved under "fiscalStorage"; older files without it
+    // load as a fresh storage matching "registered").
+    TEmuFsState fs;
+    // Registers and day reports: the money registers (raw amounts, 4
+    // decimals) and operation registers by number, absent ones 0; the Z
+    // report kept in the device buffer, printed later (empty: none).
+    QMap<int, qint64> cashRegisters;
+    QMap<int, qint64> operationRegisters;
+    QStringList bufferedZReport;
     // Transient: the paper printed and the cuts (indexes of the line after
     // each cut); not saved.
     QList<TEmuPaperLine> paper;
@@ -139,6 +192,11 @@ public:
     QList<int> Cuts() const;
     void ClearPaper();
     QList<TEmuTag> DocumentTags() const;
+    // The fiscal storage: a copy of it; a new storage (not registered,
+    // debug or production) put in place of the old one; the operator's link.
+    TEmuFsState FiscalStorage() const;
+    void ReplaceFiscalStorage(bool debug = true);
+    void SetOperatorExchangeSuspended(bool suspended);
     // A table cell by physical table number, row and field (1-based); an
     // invalid QVariant when missing. Writing skips the range checks.
     QVariant Cell(int table, int row, int field) const;

@@ -62,6 +62,8 @@ public:
         cbPreset->addItem(T("Новая ККТ"), int(TEmuPreset::New));
         cbPreset->addItem(T("Зарегистрирована, смена закрыта"), int(TEmuPreset::Registered));
         cbPreset->addItem(T("Зарегистрирована, смена открыта"), int(TEmuPreset::ShiftOpen));
+        cbPreset->addItem(T("Зарегистрирована, в архиве ФН разные документы"), int(TEmuPreset::FsRegisteredWithDocuments));
+        cbPreset->addItem(T("Архив ФН закрыт"), int(TEmuPreset::FsArchiveClosed));
         form->addRow(chkApplyPreset, cbPreset);
         chkResetDevice = new QCheckBox(T("Сбросить устройство, модель:"), this);
         chkResetDevice->setObjectName(QStringLiteral("chkResetDevice"));
@@ -69,13 +71,10 @@ public:
         cbModel->setObjectName(QStringLiteral("cbModel"));
         cbModel->addItem(T("Классическая ККТ с ФН"), int(TEmuModel::Classic));
         cbModel->addItem(T("Кассовое ядро"), int(TEmuModel::CashCore));
+        cbModel->addItem(T("ККТ с фискальной памятью"), int(TEmuModel::FiscalMemory));
         form->addRow(chkResetDevice, cbModel);
 
-        auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-        buttons->button(QDialogButtonBox::Ok)->setText(T("ОК"));
-        buttons->button(QDialogButtonBox::Cancel)->setText(T("Отмена"));
-        connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-        connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+        auto *buttons = EmuOkCancelButtons(this);
         auto *layout = new QVBoxLayout(this);
         layout->addLayout(form);
         layout->addWidget(buttons);
@@ -117,6 +116,22 @@ private:
 
 } // namespace
 
+bool EmuOnGuiThread()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    return app && QThread::currentThread() == app->thread();
+}
+
+QDialogButtonBox *EmuOkCancelButtons(QDialog *dialog)
+{
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog);
+    buttons->button(QDialogButtonBox::Ok)->setText(T("ОК"));
+    buttons->button(QDialogButtonBox::Cancel)->setText(T("Отмена"));
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog, &QDialog::reject);
+    return buttons;
+}
+
 TEmuDialogHook SetEmuDialogHook(TEmuDialogHook hook)
 {
     std::lock_guard lock(hookMutex);
@@ -133,8 +148,7 @@ bool RunEmuDialog(TEmuDialogData &data)
     }
     if (hook)
         return hook(data);
-    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
-    if (!app || QThread::currentThread() != app->thread())
+    if (!EmuOnGuiThread())
         return false;
     TfmEmuSettings dialog(data, QApplication::activeWindow());
     if (dialog.exec() != QDialog::Accepted)

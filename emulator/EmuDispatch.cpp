@@ -45,7 +45,10 @@ const std::vector<TEmuMethodDef> &AllMethods()
     static const std::vector<TEmuMethodDef> all = [] {
         std::vector<TEmuMethodDef> v;
         for (auto area : {EmuConnectionMethods, EmuStatusMethods, EmuModelParamMethods,
-                          EmuTableMethods, EmuPrinterMethods, EmuTagMethods, EmuExchangeMethods})
+                          EmuTableMethods, EmuPrinterMethods, EmuTagMethods, EmuExchangeMethods,
+                          EmuFiscalStorageMethods, EmuFNDocumentMethods,
+                          EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
+                          EmuPortMethods, EmuTablesDialogMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

@@ -88,6 +88,13 @@ struct TEmuMethodDef {
     bool needsDevice = true;     // false: runs in the driver without the device
 };
 
+// A service command that only the raw exchange sends: its code and a handler
+// that takes the data after the command code.
+struct TEmuRawCommandDef {
+    int command;
+    int (*run)(TEmuCall &call, const QByteArray &data);
+};
+
 // The method's entry, or null when the emulator does not model it.
 const TEmuMethodDef *FindEmuMethod(Method method);
 // The entry for a command code (raw exchange), or null.
@@ -108,6 +115,15 @@ std::span<const TEmuMethodDef> EmuConnectionMethods();
 std::span<const TEmuMethodDef> EmuStatusMethods();
 std::span<const TEmuMethodDef> EmuModelParamMethods();
 std::span<const TEmuMethodDef> EmuTableMethods();
+std::span<const TEmuMethodDef> EmuTablesDialogMethods();
 std::span<const TEmuMethodDef> EmuPrinterMethods();
 std::span<const TEmuMethodDef> EmuTagMethods();
 std::span<const TEmuMethodDef> EmuExchangeMethods();
+std::span<const TEmuMethodDef> EmuRegisterMethods();
+std::span<const TEmuMethodDef> EmuReportMethods();
+std::span<const TEmuMethodDef> EmuTableFileMethods();
+std::span<const TEmuMethodDef> EmuFiscalStorageMethods();
+std::span<const TEmuMethodDef> EmuFNDocumentMethods();
+std::span<const TEmuMethodDef> EmuPortMethods();
+// Raw-only service commands.
+std::span<const TEmuRawCommandDef> EmuRawCommands();

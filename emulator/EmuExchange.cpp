@@ -12,6 +12,31 @@ namespace {
 constexpr int kPasswordSize = 4;
 constexpr quint8 kTwoByteCommand = 0xFE;
 
+// The frames of an exchange and the answer in TransferBytes.
+int Reply(TEmuCall &call, int command, int code, const QByteArray &answer, const QString &input, bool hex)
+{
+    QByteArray reply = emu::CommandBytes(command);
+    reply.append(char(code & 0xFF));
+    if (code == emu::ResOk)
+        reply.append(answer);
+    call.Set(Prop::TransferBytes, hex ? emu::ToHexText(reply) : QString::fromLatin1(reply));
+    call.SetFrames(input, emu::ToHexText(reply));
+    return code;
+}
+
+// A raw-only service command; its access bytes never show in ECRInput.
+int RawCommand(TEmuCall &call, const TEmuRawCommandDef &raw, const QByteArray &data, const QByteArray &bytes,
+               bool hex)
+{
+    QStringList pairs = emu::ToHexText(bytes).split(QLatin1Char(' '));
+    for (qsizetype i = bytes.size() - data.size(); i < pairs.size(); ++i)
+        pairs[i] = QStringLiteral("**");
+    TEmuProps scratch = call.Props();
+    TEmuCall inner(call.World(), scratch, &call.Device());
+    const int code = raw.run(inner, data);
+    return Reply(call, raw.command, code, inner.AnswerData(), pairs.join(QLatin1Char(' ')), hex);
+}
+
 int ExchangeBytes(TEmuCall &call)
 {
     const bool hex = call.Int(Prop::BinaryConversion) == 1;
@@ -34,6 +59,9 @@ int ExchangeBytes(TEmuCall &call)
         command = (command << 8) | quint8(bytes[1]);
         commandSize = 2;
     }
+    for (const TEmuRawCommandDef &raw : EmuRawCommands())
+        if (raw.command == command)
+            return RawCommand(call, raw, bytes.mid(commandSize), bytes, hex);
     const TEmuMethodDef *def = FindEmuCommand(command);
     const bool withPassword = def && def->access != TEmuAccess::None;
 
@@ -61,13 +89,7 @@ int ExchangeBytes(TEmuCall &call)
         code = def->run(inner);
         answer = inner.AnswerData();
     }
-    QByteArray reply = emu::CommandBytes(command);
-    reply.append(char(code & 0xFF));
-    if (code == emu::ResOk)
-        reply.append(answer);
-    call.Set(Prop::TransferBytes, hex ? emu::ToHexText(reply) : QString::fromLatin1(reply));
-    call.SetFrames(input, emu::ToHexText(reply));
-    return code;
+    return Reply(call, command, code, answer, input, hex);
 }
 
 const TEmuMethodDef kMethods[] = {

@@ -76,8 +76,24 @@ TEmuModelDef Build(TEmuModel kind)
 {
     TEmuModelDef m;
     m.kind = kind;
-    const bool classic = kind == TEmuModel::Classic;
-    if (classic) {
+    // The fiscal memory model is a classic register without fiscal storage.
+    const bool classic = kind != TEmuModel::CashCore;
+    if (kind == TEmuModel::FiscalMemory) {
+        m.id = 6;
+        m.name = QStringLiteral("ЭМУЛЯТОР-ФП");
+        m.printWidth = 432;
+        m.fonts = {{12, 24, 36}, {24, 45, 18}, {12, 24, 36}, {8, 16, 54}};
+        m.fsTable = 18;
+        m.ofdTable = 19;
+        m.exchangeTable = 20;
+        m.softVersion = QStringLiteral("A.4");
+        m.softBuild = 18311;
+        m.softDate = QDate(2016, 5, 20);
+        m.hasFiscalStorage = false;
+        m.fmSoftVersion = QStringLiteral("1.2");
+        m.fmBuild = 521;
+        m.fmSoftDate = QDate(2015, 11, 2);
+    } else if (kind == TEmuModel::Classic) {
         m.id = 16;
         m.name = QStringLiteral("ЭМУЛЯТОР-Ф");
         m.printWidth = 576;
@@ -122,6 +138,7 @@ TEmuModelDef Build(TEmuModel kind)
     set(72, "Номер таблицы фискального накопителя", m.fsTable);
     set(73, "Номер таблицы параметров ОФД", m.ofdTable);
     set(75, "Номер таблицы статуса обмена с ОФД", m.exchangeTable);
+    set(71, "Фискальный накопитель", m.hasFiscalStorage);
     return m;
 }
 
@@ -144,5 +161,11 @@ const TEmuModelDef &ModelDef(TEmuModel model)
 {
     static const TEmuModelDef classic = Build(TEmuModel::Classic);
     static const TEmuModelDef cashCore = Build(TEmuModel::CashCore);
-    return model == TEmuModel::Classic ? classic : cashCore;
+    static const TEmuModelDef fiscalMemory = Build(TEmuModel::FiscalMemory);
+    switch (model) {
+    case TEmuModel::CashCore: return cashCore;
+    case TEmuModel::FiscalMemory: return fiscalMemory;
+    case TEmuModel::Classic: break;
+    }
+    return classic;
 }

@@ -35,6 +35,11 @@ struct TEmuModelDef {
     int softBuild = 0;
     QDate softDate;
     QList<TEmuModelParam> params;   // ascending numbers
+    // The fiscal memory of a model without fiscal storage.
+    bool hasFiscalStorage = true;
+    QString fmSoftVersion;
+    int fmBuild = 0;
+    QDate fmSoftDate;
 
     const TEmuFont *Font(int number) const;
     const TEmuModelParam *Param(int number) const;

@@ -1,5 +1,7 @@
 #include "EmuResultCodes.h"
 
+#include "PrinterTypes.h"
+
 #include <QCoreApplication>
 #include <iterator>
 
@@ -16,6 +18,8 @@ const ResultEntry kResults[] = {
     {ResOk, QT_TRANSLATE_NOOP("Emulator", "Ошибок нет")},
     {ResNoLink, QT_TRANSLATE_NOOP("Emulator", "Нет связи")},
     {ResBadProperty, QT_TRANSLATE_NOOP("Emulator", "Недопустимое значение свойства драйвера")},
+    {ResFileError, QT_TRANSLATE_NOOP("Emulator", "Ошибка доступа к файлу")},
+    {ResPortBusy, QT_TRANSLATE_NOOP("Emulator", "Порт занят")},
     {ResBadFrame, QT_TRANSLATE_NOOP("Emulator", "Неверный формат или длина команды")},
     {ResBadParameter, QT_TRANSLATE_NOOP("Emulator", "Некорректные параметры в команде")},
     {ResNotSupported, QT_TRANSLATE_NOOP("Emulator", "Команда не поддерживается")},
@@ -43,6 +47,9 @@ QString ResultText(int code)
 {
     if (const ResultEntry *e = Find(code))
         return QCoreApplication::translate("Emulator", e->text);
+    // Codes 2..3Fh are the fiscal storage's own errors.
+    if (code >= 2 && code <= 0x3F)
+        return QStringLiteral("ФН: ") + GetFNErrorDescription(code);
     return QCoreApplication::translate("Emulator", "Неизвестная ошибка (%1)").arg(code);
 }
 

@@ -10,6 +10,8 @@ enum Result : int {
     ResOk = 0,
     ResNoLink = -1,            // the device does not answer at the endpoint
     ResBadProperty = -2,       // a property value the driver cannot send
+    ResFileError = -3,         // a file the driver reads or writes is not accessible
+    ResPortBusy = -4,          // the port is locked by another control instance (LockPort)
     ResBadFrame = 1,           // a command of wrong length or format
     ResBadParameter = 51,      // a parameter out of range or unknown
     ResNotSupported = 55,      // the command is not supported

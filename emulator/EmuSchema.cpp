@@ -76,6 +76,18 @@ const QList<TEmuTableDef> &Tables()
              default: return qlonglong(0);
              }
          }},
+        // Regional settings: the FFD version the device works in (field 17)
+        // and the time zone of the place of settlement (field 66).
+        {kRegionalTable, QStringLiteral("Региональные настройки"), 1,
+         [] {
+             QVector<TEmuFieldDef> fields;
+             for (int f = 1; f <= kTimeZoneField; ++f)
+                 fields.append(f == kFfdVersionField ? Num("Версия ФФД", 1, 0, 4)
+                               : f == kTimeZoneField ? Num("Часовая зона", 1, 0, 11)
+                                                     : TEmuFieldDef{QStringLiteral("Резерв %1").arg(f), false, 1, 0, 255});
+             return fields;
+         }(),
+         [](int, int field) -> QVariant { return qlonglong(field == kFfdVersionField ? 4 : 0); }},
     };
     return tables;
 }
@@ -130,7 +142,10 @@ int ConvertFieldValue(const TEmuFieldDef &field, const QString &text, QVariant &
         return ResOk;
     }
     bool ok = false;
-    const qlonglong value = text.trimmed().toLongLong(&ok);
+    qlonglong value = text.trimmed().toLongLong(&ok);
+    // An unsigned 32-bit field takes the bits of a negative Integer value.
+    if (ok && value < 0 && value >= -0x80000000LL && field.size == 4 && field.max == kMax32)
+        value += 0x100000000LL;
     if (!ok || value < field.min || value > field.max)
         return ResBadParameter;
     stored = value;

@@ -34,6 +34,9 @@ constexpr int kTypeTable = 1;
 constexpr int kCashiersTable = 2;
 constexpr int kFsTable = 18;
 constexpr int kOfdTable = 19;
+constexpr int kRegionalTable = 17;
+constexpr int kFfdVersionField = 17;
+constexpr int kTimeZoneField = 66;
 // Rows of the cashiers table.
 constexpr int kOperatorCount = 28;
 constexpr int kAdminRow = 29;

@@ -23,6 +23,10 @@ QString ModeText(int mode)
     }
 }
 
+// The fiscal memory's capacity: fiscalizations and shift records.
+constexpr int kFiscalizations = 12;
+constexpr int kFmRecords = 2100;
+
 // Printer sub-modes.
 enum { AdvIdle = 0, AdvNoPaperPassive = 1 };
 
@@ -94,7 +98,8 @@ int GetECRStatus(TEmuCall &call)
     const QDateTime now = call.DeviceNow();
     call.Set(Prop::ECRSoftVersion, m.softVersion);
     call.Set(Prop::ECRBuild, m.softBuild);
-    call.Set(Prop::ECRSoftDate, QVariant::fromValue(ToTDateTime(m.softDate.startOfDay())));
+    const QDate softDate = s.softDate.isValid() ? s.softDate : m.softDate;
+    call.Set(Prop::ECRSoftDate, QVariant::fromValue(ToTDateTime(softDate.startOfDay())));
     call.Set(Prop::LogicalNumber,
              emu::LogicalCell(s, emu::kTypeTable, 1, emu::kLogicalNumberField).toInt());
     call.Set(Prop::OpenDocumentNumber, s.documentNumber);
@@ -104,21 +109,32 @@ int GetECRStatus(TEmuCall &call)
     call.Set(Prop::Time, QVariant::fromValue(TDateTime{now.time().msecsSinceStartOfDay() / 86400000.0}));
     call.Set(Prop::SerialNumber, emu::LogicalCell(s, emu::kFsTable, 1, emu::kFsSerialField).toString());
     call.Set(Prop::INN, emu::LogicalCell(s, emu::kFsTable, 1, emu::kFsInnField).toString());
-    // A device with a fiscal storage has no fiscal memory: those values are empty.
+    // A device with a fiscal storage has no fiscal memory: those values are
+    // empty. A fiscal memory holds one record per closed shift.
     const bool shiftOpen = s.mode != ModeShiftClosed;
-    call.Set(Prop::FMSoftVersion, QString());
-    call.Set(Prop::FMBuild, 0);
-    call.Set(Prop::FMSoftDate, QVariant::fromValue(TDateTime()));
+    const bool fm = !m.hasFiscalStorage;
+    const bool expired = EmuCurrentMode(call) == ModeShiftExpired;
+    call.Set(Prop::FMSoftVersion, fm ? m.fmSoftVersion : QString());
+    call.Set(Prop::FMBuild, fm ? m.fmBuild : 0);
+    call.Set(Prop::FMSoftDate, QVariant::fromValue(fm ? ToTDateTime(m.fmSoftDate.startOfDay()) : TDateTime()));
     call.Set(Prop::RegistrationNumber, s.registered ? 1 : 0);
-    call.Set(Prop::FreeRegistration, 0);
-    call.Set(Prop::FreeRecordInFM, 0);
-    call.Set(Prop::FMFlags, 0);
+    call.Set(Prop::FreeRegistration, fm ? kFiscalizations - (s.registered ? 1 : 0) : 0);
+    call.Set(Prop::FreeRecordInFM, fm ? qMax(0, kFmRecords - s.sessionNumber) : 0);
+    // Fiscal memory flags: bit 0 memory 1 present, 1 memory 2 present, 3
+    // overflow, 4 battery low, 5 last record corrupted, 6 shift open, 7 24
+    // hours over.
+    const int fmFlags = fm ? (1 | (shiftOpen ? 0x40 : 0) | (expired ? 0x80 : 0)) : 0;
+    call.Set(Prop::FMFlags, fmFlags);
     call.Set(Prop::FMFlagsEx, 0);
-    call.Set(Prop::IsFM24HoursOver, EmuCurrentMode(call) == ModeShiftExpired);
-    call.Set(Prop::IsFMSessionOpen, shiftOpen);
-    for (Prop p : {Prop::IsLastFMRecordCorrupted, Prop::IsBatteryLow, Prop::FMOverflow, Prop::FM2IsPresent,
-                   Prop::FM1IsPresent, Prop::IsASPDMode, Prop::IsBlockedByWrongTaxPassword,
-                   Prop::IsCorruptedFMRecords, Prop::IsCorruptedFiscalizationInfo})
+    call.Set(Prop::FM1IsPresent, (fmFlags & 0x01) != 0);
+    call.Set(Prop::FM2IsPresent, (fmFlags & 0x02) != 0);
+    call.Set(Prop::FMOverflow, (fmFlags & 0x08) != 0);
+    call.Set(Prop::IsBatteryLow, (fmFlags & 0x10) != 0);
+    call.Set(Prop::IsLastFMRecordCorrupted, (fmFlags & 0x20) != 0);
+    call.Set(Prop::IsFMSessionOpen, fm ? (fmFlags & 0x40) != 0 : shiftOpen);
+    call.Set(Prop::IsFM24HoursOver, fm ? (fmFlags & 0x80) != 0 : expired);
+    for (Prop p : {Prop::IsASPDMode, Prop::IsBlockedByWrongTaxPassword, Prop::IsCorruptedFMRecords,
+                   Prop::IsCorruptedFiscalizationInfo})
         call.Set(p, false);
     call.Set(Prop::LastFMRecordType, 0);
     call.Set(Prop::SKNOStatus, 0);
@@ -189,11 +205,27 @@ int ReadErrorDescription(TEmuCall &call)
     return emu::ResOk;
 }
 
+// Ends what the printer and the document were doing: the printer sub-mode
+// returns to idle and an open document is cancelled.
+int ResetECR(TEmuCall &call)
+{
+    TEmuState &s = call.State();
+    s.advancedMode = AdvIdle;
+    if (s.mode == ModeDocumentOpen) {
+        s.mode = ModeShiftOpen;
+        s.documentTags.clear();
+        s.stlvOpen = false;
+        s.stlv = TEmuTag();
+    }
+    return emu::ResOk;
+}
+
 const TEmuMethodDef kMethods[] = {
     {Method::GetShortECRStatus, 0x20, TEmuAccess::Operator, GetShortECRStatus},
     {Method::GetECRStatus, 0x21, TEmuAccess::Operator, GetECRStatus},
     {Method::GetDeviceMetrics, 0x22, TEmuAccess::None, GetDeviceMetrics},
     {Method::ReadSerialNumber, 0x23, TEmuAccess::None, ReadSerialNumber},
+    {Method::ResetECR, 0x25, TEmuAccess::Operator, ResetECR},
     {Method::ReadErrorDescription, 0x24, TEmuAccess::None, ReadErrorDescription, ErrorCodeRequest},
 };
 

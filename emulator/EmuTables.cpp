@@ -62,17 +62,36 @@ int GetTableStruct(TEmuCall &call)
     return emu::ResOk;
 }
 
-int GetFieldStruct(TEmuCall &call)
+// The driver learns a field's structure before it reads or writes the
+// field, and leaves it in the structure properties.
+void SetFieldStruct(TEmuCall &call, const TEmuFieldDef *field)
 {
-    const TEmuFieldDef *field = Field(call, false);
-    if (!field)
-        return emu::ResNoSuchTable;
     call.Set(Prop::FieldName, field->name);
     call.Set(Prop::FieldType, field->isString);
     call.Set(Prop::FieldSize, field->size);
     // Limits are unsigned 32-bit on the device; the properties carry their bits.
     call.Set(Prop::MINValueOfField, int(quint32(field->min)));
     call.Set(Prop::MAXValueOfField, int(quint32(field->max)));
+}
+
+// The cell's value in the value properties.
+void SetFieldValue(TEmuCall &call, const TEmuFieldDef *field, const QVariant &value)
+{
+    if (field->isString) {
+        call.Set(Prop::ValueOfFieldInteger, 0);
+        call.Set(Prop::ValueOfFieldString, value.toString());
+    } else {
+        call.Set(Prop::ValueOfFieldInteger, int(quint32(value.toLongLong())));
+        call.Set(Prop::ValueOfFieldString, QString::number(value.toLongLong()));
+    }
+}
+
+int GetFieldStruct(TEmuCall &call)
+{
+    const TEmuFieldDef *field = Field(call, false);
+    if (!field)
+        return emu::ResNoSuchTable;
+    SetFieldStruct(call, field);
     QByteArray answer = emu::ToDeviceText(field->name).leftJustified(40, '\0', true);
     answer += QByteArray(1, char(field->isString ? 1 : 0)) + QByteArray(1, char(field->size));
     if (!field->isString)
@@ -89,13 +108,8 @@ int ReadTable(TEmuCall &call)
         return emu::ResNoSuchTable;
     const QVariant value = emu::CellOf(call.State(), call.Int(Prop::TableNumber), call.Int(Prop::RowNumber),
                                        call.Int(Prop::FieldNumber));
-    if (field->isString) {
-        call.Set(Prop::ValueOfFieldInteger, 0);
-        call.Set(Prop::ValueOfFieldString, value.toString());
-    } else {
-        call.Set(Prop::ValueOfFieldInteger, int(quint32(value.toLongLong())));
-        call.Set(Prop::ValueOfFieldString, QString::number(value.toLongLong()));
-    }
+    SetFieldStruct(call, field);
+    SetFieldValue(call, field, value);
     call.Answer(CellBytes(*field, value));
     return emu::ResOk;
 }
@@ -118,6 +132,8 @@ int WriteTable(TEmuCall &call)
         return code;
     emu::SetCellOf(call.State(), call.Int(Prop::TableNumber), call.Int(Prop::RowNumber),
                    call.Int(Prop::FieldNumber), stored);
+    SetFieldStruct(call, field);
+    SetFieldValue(call, field, stored);
     return emu::ResOk;
 }
 

@@ -215,5 +215,1633 @@
         <source>не введен</source>
         <translation>not entered</translation>
     </message>
+    <message>
+        <source> Версия драйвера:</source>
+        <translation> Driver version:</translation>
+    </message>
+    <message>
+        <source> Версия протокола    : </source>
+        <translation> Protocol version    : </translation>
+    </message>
+    <message>
+        <source> ДЕНЕЖНЫЕ РЕГИСТРЫ:</source>
+        <translation> MONEY REGISTERS:</translation>
+    </message>
+    <message>
+        <source> Запрос состояния:</source>
+        <translation> Status request:</translation>
+    </message>
+    <message>
+        <source> Кодовая страница    : </source>
+        <translation> Code page           : </translation>
+    </message>
+    <message>
+        <source> Краткий запрос состояния:</source>
+        <translation> Short status request:</translation>
+    </message>
+    <message>
+        <source> Модель устройства   : </source>
+        <translation> Device model        : </translation>
+    </message>
+    <message>
+        <source> ОПЕРАЦИОННЫЕ РЕГИСТРЫ:</source>
+        <translation> OPERATION REGISTERS:</translation>
+    </message>
+    <message>
+        <source> Описание устройства : </source>
+        <translation> Device description  : </translation>
+    </message>
+    <message>
+        <source> Параметры Модели:</source>
+        <translation> Model parameters:</translation>
+    </message>
+    <message>
+        <source> Параметры принтера:</source>
+        <translation> Printer parameters:</translation>
+    </message>
+    <message>
+        <source> Подверсия протокола : </source>
+        <translation> Protocol subversion : </translation>
+    </message>
+    <message>
+        <source> Подтип устройства   : </source>
+        <translation> Device subtype      : </translation>
+    </message>
+    <message>
+        <source> Полное состояние</source>
+        <translation> Full status</translation>
+    </message>
+    <message>
+        <source> Режим: </source>
+        <translation> Mode: </translation>
+    </message>
+    <message>
+        <source> Ряд.Поле. Наименование:Значение</source>
+        <translation> Row.Field. Name:Value</translation>
+    </message>
+    <message>
+        <source> ТАБЛИЦА %1. %2. Рядов:%3 Полей:%4</source>
+        <translation> TABLE %1. %2. Rows:%3 Fields:%4</translation>
+    </message>
+    <message>
+        <source> ТАБЛИЦЫ:</source>
+        <translation> TABLES:</translation>
+    </message>
+    <message>
+        <source> Тип устройства      : </source>
+        <translation> Device type         : </translation>
+    </message>
+    <message>
+        <source>2 знака после запятой в цене</source>
+        <translation>2 decimals in price</translation>
+    </message>
+    <message>
+        <source>24 часа в ФП кончились</source>
+        <translation>24 hours in FM over</translation>
+    </message>
+    <message>
+        <source>&lt;Прервано в результате ошибки: %1 %2&gt;</source>
+        <translation>&lt;Interrupted by error: %1 %2&gt;</translation>
+    </message>
+    <message>
+        <source>&lt;Прервано пользователем&gt;</source>
+        <translation>&lt;Interrupted by user&gt;</translation>
+    </message>
+    <message>
+        <source>I2C (Основная плата)</source>
+        <translation>I2C (main board)</translation>
+    </message>
+    <message>
+        <source>TCP сокет (RNDIS, Ethernet, WI-FI, ppp)</source>
+        <translation>TCP socket (RNDIS, Ethernet, WI-FI, ppp)</translation>
+    </message>
+    <message>
+        <source>Батарея ФП заряжена более 80 %</source>
+        <translation>FM battery above 80 %</translation>
+    </message>
+    <message>
+        <source>Блокировка ККТ по неверному паролю НИ</source>
+        <translation>Locked by wrong tax password</translation>
+    </message>
+    <message>
+        <source>Бумага на входе в накопитель</source>
+        <translation>Paper at presenter input</translation>
+    </message>
+    <message>
+        <source>Бумага на выходе из накопителя</source>
+        <translation>Paper at presenter output</translation>
+    </message>
+    <message>
+        <source>Версия ПО ФП</source>
+        <translation>FM software version</translation>
+    </message>
+    <message>
+        <source>Версия ПО</source>
+        <translation>Software version</translation>
+    </message>
+    <message>
+        <source>Версия</source>
+        <translation>Version</translation>
+    </message>
+    <message>
+        <source>Верхний датчик ПД</source>
+        <translation>Slip upper sensor</translation>
+    </message>
+    <message>
+        <source>Время</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Все файлы (*.*)</source>
+        <translation>All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Вы уверены?</source>
+        <translation>Are you sure?</translation>
+    </message>
+    <message>
+        <source>Дата ПО ФП</source>
+        <translation>FM software date</translation>
+    </message>
+    <message>
+        <source>Дата ПО</source>
+        <translation>Software date</translation>
+    </message>
+    <message>
+        <source>Дата первого неподтвержденного документа</source>
+        <translation>Date of first unconfirmed document</translation>
+    </message>
+    <message>
+        <source>Дата</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>Денежный ящик открыт</source>
+        <translation>Cash drawer open</translation>
+    </message>
+    <message>
+        <source>Доп. Флаги ФП</source>
+        <translation>FM extra flags</translation>
+    </message>
+    <message>
+        <source>Заводской номер</source>
+        <translation>Serial number</translation>
+    </message>
+    <message>
+        <source>Загрузить таблицы из файла</source>
+        <translation>Load tables from file</translation>
+    </message>
+    <message>
+        <source>Записать таблицу</source>
+        <translation>Write table</translation>
+    </message>
+    <message>
+        <source>Запросы</source>
+        <translation>Requests</translation>
+    </message>
+    <message>
+        <source>Значение:</source>
+        <translation>Value:</translation>
+    </message>
+    <message>
+        <source>ИНН</source>
+        <translation>INN</translation>
+    </message>
+    <message>
+        <source>Имя файла:</source>
+        <translation>File name:</translation>
+    </message>
+    <message>
+        <source>Инициализировать таблицы</source>
+        <translation>Initialize tables</translation>
+    </message>
+    <message>
+        <source>Интерфейс подключения</source>
+        <translation>Connection interface</translation>
+    </message>
+    <message>
+        <source>Код ошибки при обновлении ключей</source>
+        <translation>Key update error code</translation>
+    </message>
+    <message>
+        <source>Кол-во неподтвержденных документов</source>
+        <translation>Unconfirmed documents</translation>
+    </message>
+    <message>
+        <source>Кол-во обновленных ключей</source>
+        <translation>Keys updated</translation>
+    </message>
+    <message>
+        <source>Количество операций в чеке</source>
+        <translation>Operations in receipt</translation>
+    </message>
+    <message>
+        <source>Количество полей</source>
+        <translation>Field count</translation>
+    </message>
+    <message>
+        <source>Количество рядов</source>
+        <translation>Row count</translation>
+    </message>
+    <message>
+        <source>Количество фискализаций</source>
+        <translation>Fiscalizations</translation>
+    </message>
+    <message>
+        <source>Крышка корпуса поднята</source>
+        <translation>Cover open</translation>
+    </message>
+    <message>
+        <source>Макс. значение</source>
+        <translation>Max. value</translation>
+    </message>
+    <message>
+        <source>Мин. значение</source>
+        <translation>Min. value</translation>
+    </message>
+    <message>
+        <source>НЕТ СВЯЗИ</source>
+        <translation>NO LINK</translation>
+    </message>
+    <message>
+        <source>Название поля</source>
+        <translation>Field name</translation>
+    </message>
+    <message>
+        <source>Название таблицы</source>
+        <translation>Table name</translation>
+    </message>
+    <message>
+        <source>Напряжение батареи, В</source>
+        <translation>Battery voltage, V</translation>
+    </message>
+    <message>
+        <source>Напряжение источника, В</source>
+        <translation>Power voltage, V</translation>
+    </message>
+    <message>
+        <source>Нет связи с сервером АС ОКП</source>
+        <translation>No link to the key server</translation>
+    </message>
+    <message>
+        <source>Нижний датчик ПД</source>
+        <translation>Slip lower sensor</translation>
+    </message>
+    <message>
+        <source>Номер ККМ в зале</source>
+        <translation>Register number in shop</translation>
+    </message>
+    <message>
+        <source>Номер ФД</source>
+        <translation>FD number</translation>
+    </message>
+    <message>
+        <source>Номер документа</source>
+        <translation>Document number</translation>
+    </message>
+    <message>
+        <source>Номер поля:</source>
+        <translation>Field number:</translation>
+    </message>
+    <message>
+        <source>Номер ряда:</source>
+        <translation>Row number:</translation>
+    </message>
+    <message>
+        <source>Номер таблицы:</source>
+        <translation>Table number:</translation>
+    </message>
+    <message>
+        <source>ОБНОВЛЕНО КЛЮЧЕЙ: %1, ОШИБОК НЕТ</source>
+        <translation>KEYS UPDATED: %1, NO ERRORS</translation>
+    </message>
+    <message>
+        <source>Обновление ключей проверки не выполнено. Обратитесь в службу технической поддержки</source>
+        <translation>Check keys not updated. Contact technical support</translation>
+    </message>
+    <message>
+        <source>Обновление ключей проверки не выполнено.</source>
+        <translation>Check keys not updated.</translation>
+    </message>
+    <message>
+        <source>Обновление не производилось, потому что не требуется</source>
+        <translation>No update made because none is needed</translation>
+    </message>
+    <message>
+        <source>Обновление не требуется</source>
+        <translation>No update needed</translation>
+    </message>
+    <message>
+        <source>Описания ошибок</source>
+        <translation>Error descriptions</translation>
+    </message>
+    <message>
+        <source>Оптический датчик журнала</source>
+        <translation>Journal optical sensor</translation>
+    </message>
+    <message>
+        <source>Оптический датчик чека</source>
+        <translation>Receipt optical sensor</translation>
+    </message>
+    <message>
+        <source>Осталось фискализаций</source>
+        <translation>Fiscalizations left</translation>
+    </message>
+    <message>
+        <source>Ошибка ФП</source>
+        <translation>FM error</translation>
+    </message>
+    <message>
+        <source>Ошибка ЭКЛЗ</source>
+        <translation>EKLZ error</translation>
+    </message>
+    <message>
+        <source>Переполнение ФП</source>
+        <translation>FM overflow</translation>
+    </message>
+    <message>
+        <source>Повреждена запись фискализации</source>
+        <translation>Fiscalization record corrupted</translation>
+    </message>
+    <message>
+        <source>Повреждены 3 или более записей</source>
+        <translation>3 or more records corrupted</translation>
+    </message>
+    <message>
+        <source>Подверсия</source>
+        <translation>Subversion</translation>
+    </message>
+    <message>
+        <source>Подрежим</source>
+        <translation>Submode</translation>
+    </message>
+    <message>
+        <source>Полная версия</source>
+        <translation>Full version</translation>
+    </message>
+    <message>
+        <source>Полное состояние</source>
+        <translation>Full status</translation>
+    </message>
+    <message>
+        <source>Получить структуру поля</source>
+        <translation>Get field structure</translation>
+    </message>
+    <message>
+        <source>Получить структуру таблицы</source>
+        <translation>Get table structure</translation>
+    </message>
+    <message>
+        <source>Получить</source>
+        <translation>Get</translation>
+    </message>
+    <message>
+        <source>Последняя закрытая смена</source>
+        <translation>Last closed shift</translation>
+    </message>
+    <message>
+        <source>Последняя запись в ФП повреждена</source>
+        <translation>Last FM record corrupted</translation>
+    </message>
+    <message>
+        <source>Предыдущий режим ККТ</source>
+        <translation>Previous mode</translation>
+    </message>
+    <message>
+        <source>Прервать</source>
+        <translation>Interrupt</translation>
+    </message>
+    <message>
+        <source>Прочитать таблицу</source>
+        <translation>Read table</translation>
+    </message>
+    <message>
+        <source>Размер поля</source>
+        <translation>Field size</translation>
+    </message>
+    <message>
+        <source>Редактирование таблиц...</source>
+        <translation>Edit tables...</translation>
+    </message>
+    <message>
+        <source>Режим АСПД</source>
+        <translation>ASPD mode</translation>
+    </message>
+    <message>
+        <source>Результат последней печати</source>
+        <translation>Last print result</translation>
+    </message>
+    <message>
+        <source>Релиз</source>
+        <translation>Release</translation>
+    </message>
+    <message>
+        <source>Рулон контрольной ленты</source>
+        <translation>Journal roll</translation>
+    </message>
+    <message>
+        <source>Рулон чековой ленты</source>
+        <translation>Receipt roll</translation>
+    </message>
+    <message>
+        <source>Рычаг термоголовки журнала опущен</source>
+        <translation>Journal head lever down</translation>
+    </message>
+    <message>
+        <source>Рычаг термоголовки чека опущен</source>
+        <translation>Receipt head lever down</translation>
+    </message>
+    <message>
+        <source>Сборка ПО ФП</source>
+        <translation>FM software build</translation>
+    </message>
+    <message>
+        <source>Сборка ПО</source>
+        <translation>Software build</translation>
+    </message>
+    <message>
+        <source>Сборка</source>
+        <translation>Build</translation>
+    </message>
+    <message>
+        <source>Свободных записей в ФП</source>
+        <translation>Free FM records</translation>
+    </message>
+    <message>
+        <source>Смена в ФП открыта</source>
+        <translation>FM shift open</translation>
+    </message>
+    <message>
+        <source>Сменный итог</source>
+        <translation>Shift total</translation>
+    </message>
+    <message>
+        <source>Состояние обновления ключей:</source>
+        <translation>Key update state:</translation>
+    </message>
+    <message>
+        <source>Сохранить таблицы в файл</source>
+        <translation>Save tables to file</translation>
+    </message>
+    <message>
+        <source>Сохранить</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Статус СКНО:</source>
+        <translation>SKNO status:</translation>
+    </message>
+    <message>
+        <source>Статус обновления ключей</source>
+        <translation>Key update status</translation>
+    </message>
+    <message>
+        <source>Статус режима</source>
+        <translation>Mode status</translation>
+    </message>
+    <message>
+        <source>Структура поля</source>
+        <translation>Field structure</translation>
+    </message>
+    <message>
+        <source>Таблицы</source>
+        <translation>Tables</translation>
+    </message>
+    <message>
+        <source>Текстовые файлы (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Температура ТПГ</source>
+        <translation>Print head temperature</translation>
+    </message>
+    <message>
+        <source>Тип поля: строка</source>
+        <translation>Field type: string</translation>
+    </message>
+    <message>
+        <source>Тип поля: число</source>
+        <translation>Field type: number</translation>
+    </message>
+    <message>
+        <source>Тип последней записи ФП</source>
+        <translation>Last FM record type</translation>
+    </message>
+    <message>
+        <source>Требуется обновление</source>
+        <translation>Update required</translation>
+    </message>
+    <message>
+        <source>Требуется срочное обновление</source>
+        <translation>Urgent update required</translation>
+    </message>
+    <message>
+        <source>Увеличенная точность количества</source>
+        <translation>Extended quantity precision</translation>
+    </message>
+    <message>
+        <source>ФП1 есть</source>
+        <translation>FM1 present</translation>
+    </message>
+    <message>
+        <source>ФП2 есть</source>
+        <translation>FM2 present</translation>
+    </message>
+    <message>
+        <source>Фиск./активиз. ЭКЛЗ</source>
+        <translation>Fiscalization/EKLZ activation</translation>
+    </message>
+    <message>
+        <source>Фискальный признак</source>
+        <translation>Fiscal sign</translation>
+    </message>
+    <message>
+        <source>Флаги ФП</source>
+        <translation>FM flags</translation>
+    </message>
+    <message>
+        <source>Флаги кассовой техники</source>
+        <translation>Cash register flags</translation>
+    </message>
+    <message>
+        <source>Флаги</source>
+        <translation>Flags</translation>
+    </message>
+    <message>
+        <source>ЭКЛЗ есть</source>
+        <translation>EKLZ present</translation>
+    </message>
+    <message>
+        <source>ЭКЛЗ почти заполнена</source>
+        <translation>EKLZ nearly full</translation>
+    </message>
+    <message>
+        <source>неизвестный тип</source>
+        <translation>unknown type</translation>
+    </message>
+    <message>
+        <source>Длинный запрос</source>
+        <translation>Long request</translation>
+    </message>
+    <message>
+        <source>Краткий запрос</source>
+        <translation>Short request</translation>
+    </message>
+    <message>
+        <source>Параметры модели</source>
+        <translation>Model parameters</translation>
+    </message>
+    <message>
+        <source>Версия драйвера</source>
+        <translation>Driver version</translation>
+    </message>
+    <message>
+        <source>Сбросить состояние</source>
+        <translation>Reset state</translation>
+    </message>
+    <message>
+        <source>Таблицы...</source>
+        <translation>Tables...</translation>
+    </message>
+    <message>
+        <source>Открыть смену</source>
+        <translation>Open shift</translation>
+    </message>
+    <message>
+        <source>Закрыть смену</source>
+        <translation>Close shift</translation>
+    </message>
+    <message>
+        <source>Снять отчёт без гашения</source>
+        <translation>X report</translation>
+    </message>
+    <message>
+        <source>Снять отчёт с гашением в буфер</source>
+        <translation>Z report into buffer</translation>
+    </message>
+    <message>
+        <source>Распечатать отчёт с гашением из буфера</source>
+        <translation>Print Z report from buffer</translation>
+    </message>
+    <message>
+        <source>Снять отчёт по отделам</source>
+        <translation>Department report</translation>
+    </message>
+    <message>
+        <source>Снять отчет по налогам</source>
+        <translation>Tax report</translation>
+    </message>
+    <message>
+        <source>Снять отчёт по кассирам</source>
+        <translation>Cashier report</translation>
+    </message>
+    <message>
+        <source>Снять отчёт почасовой</source>
+        <translation>Hourly report</translation>
+    </message>
+    <message>
+        <source>Снять отчёт по товарам</source>
+        <translation>Goods report</translation>
+    </message>
+    <message>
+        <source>Печать операционных регистров</source>
+        <translation>Print operation registers</translation>
+    </message>
+    <message>
+        <source>Отчет о состоянии расчетов</source>
+        <translation>Settlement state report</translation>
+    </message>
+    <message>
+        <source>Не удалось открыть файл &quot;%1&quot;</source>
+        <translation>Cannot open file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Не удалось записать файл &quot;%1&quot;</source>
+        <translation>Cannot write file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Занят</source>
+        <translation>Busy</translation>
+    </message>
+    <message>
+        <source>СКЗИ</source>
+        <translation>Crypto module</translation>
+    </message>
+    <message>
+        <source>Соединение с сервером</source>
+        <translation>Server connection</translation>
+    </message>
+    <message>
+        <source>Запрет обслуживания по окончанию сертификата СКЗИ</source>
+        <translation>Service blocked: crypto certificate expired</translation>
+    </message>
+    <message>
+        <source>Запрет обслуживания по не переданным суточным (сменным) отчетам (Z-отчетам)</source>
+        <translation>Service blocked: Z reports not sent</translation>
+    </message>
+    <message>
+        <source>Запрет обслуживания по переполнению памяти СКНО</source>
+        <translation>Service blocked: SKNO memory full</translation>
+    </message>
+    <message>
+        <source>Идентификация прошла успешно</source>
+        <translation>Identification succeeded</translation>
+    </message>
+    <message>
+        <source>Смена открыта</source>
+        <translation>Shift open</translation>
+    </message>
+    <message>
+        <source>Не завершена процедура по переданному документу</source>
+        <translation>Procedure for sent document not finished</translation>
+    </message>
+    <message>
+        <source>Наличие в памяти СКНО не переданных документов</source>
+        <translation>Unsent documents in SKNO memory</translation>
+    </message>
+    <message>
+        <source>Превышен максимальный размер электронного кассового документа</source>
+        <translation>Electronic document size exceeded</translation>
+    </message>
+    <message>
+        <source>СКНО исправно</source>
+        <translation>SKNO OK</translation>
+    </message>
+    <message>
+        <source>Код сист. налогообложения</source>
+        <translation>Tax system code</translation>
+    </message>
+    <message>
+        <source>ОСН</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>УСН доход</source>
+        <translation>Simplified, income</translation>
+    </message>
+    <message>
+        <source>УСН доход минус расход</source>
+        <translation>Simplified, income minus expense</translation>
+    </message>
+    <message>
+        <source>ЕНВД</source>
+        <translation>Imputed income</translation>
+    </message>
+    <message>
+        <source>ЕСХН</source>
+        <translation>Agricultural tax</translation>
+    </message>
+    <message>
+        <source>Патент</source>
+        <translation>Patent</translation>
+    </message>
+    <message>
+        <source>Шифрование</source>
+        <translation>Encryption</translation>
+    </message>
+    <message>
+        <source>Автономный режим</source>
+        <translation>Offline mode</translation>
+    </message>
+    <message>
+        <source>Автоматический режим</source>
+        <translation>Automatic mode</translation>
+    </message>
+    <message>
+        <source>Применение в сфере услуг</source>
+        <translation>Services</translation>
+    </message>
+    <message>
+        <source>Режим БСО</source>
+        <translation>Strict report form mode</translation>
+    </message>
+    <message>
+        <source>Применение в Интернет</source>
+        <translation>Internet use</translation>
+    </message>
+    <message>
+        <source>ККТ в общественном питании</source>
+        <translation>Catering</translation>
+    </message>
+    <message>
+        <source>Оптовая торговля с организациями и ИП</source>
+        <translation>Wholesale to companies and sole traders</translation>
+    </message>
+    <message>
+        <source>Продажа подакцизного товара</source>
+        <translation>Sale of excise goods</translation>
+    </message>
+    <message>
+        <source>Признак проведения азартных игр</source>
+        <translation>Gambling</translation>
+    </message>
+    <message>
+        <source>Признак проведения лотереи</source>
+        <translation>Lottery</translation>
+    </message>
+    <message>
+        <source>Признак установки принтера в автомате</source>
+        <translation>Printer installed in a vending machine</translation>
+    </message>
+    <message>
+        <source>Признак торговли маркиров. товарами (1.2)</source>
+        <translation>Trade in marked goods (1.2)</translation>
+    </message>
+    <message>
+        <source>Признак ломбардной деятельности (1.2)</source>
+        <translation>Pawnshop (1.2)</translation>
+    </message>
+    <message>
+        <source>Признак страховой деятельности (1.2)</source>
+        <translation>Insurance (1.2)</translation>
+    </message>
+    <message>
+        <source>ККТ с торговым автоматом (1.2)</source>
+        <translation>Register with vending machine (1.2)</translation>
+    </message>
+    <message>
+        <source>Режим работы</source>
+        <translation>Work mode</translation>
+    </message>
+    <message>
+        <source>Расширенные признаки работы ККТ</source>
+        <translation>Extended work mode flags</translation>
+    </message>
+    <message>
+        <source>Код причины изменения сведений о ККТ</source>
+        <translation>Reasons for changed register data</translation>
+    </message>
+    <message>
+        <source>Состояние ФН</source>
+        <translation>FS status</translation>
+    </message>
+    <message>
+        <source>Код запроса:</source>
+        <translation>Request code:</translation>
+    </message>
+    <message>
+        <source>№ документа:</source>
+        <translation>Document no.:</translation>
+    </message>
+    <message>
+        <source>Запрос статуса ФН</source>
+        <translation>FS status</translation>
+    </message>
+    <message>
+        <source>Запрос номера ФН</source>
+        <translation>FS number</translation>
+    </message>
+    <message>
+        <source>Запрос срока действ. ФН</source>
+        <translation>FS validity</translation>
+    </message>
+    <message>
+        <source>Запрос версии ФН</source>
+        <translation>FS version</translation>
+    </message>
+    <message>
+        <source>Запрос исполнения ФН</source>
+        <translation>FS execution</translation>
+    </message>
+    <message>
+        <source>Запрос размера док-та в ФН</source>
+        <translation>Document size in FS</translation>
+    </message>
+    <message>
+        <source>Запрос статуса поддержки ОСУ</source>
+        <translation>OSU support status</translation>
+    </message>
+    <message>
+        <source>Запр. ресурса своб. памяти ФН</source>
+        <translation>FS free memory</translation>
+    </message>
+    <message>
+        <source>Синхр регистры со счетч. ФН</source>
+        <translation>Sync registers with FS counters</translation>
+    </message>
+    <message>
+        <source>Открыть смену в ФН</source>
+        <translation>Open shift in FS</translation>
+    </message>
+    <message>
+        <source>Начать откр. смены в ФН</source>
+        <translation>Begin opening shift</translation>
+    </message>
+    <message>
+        <source>Начать закр. смены в ФН</source>
+        <translation>Begin closing shift</translation>
+    </message>
+    <message>
+        <source>Закрыть смену в ФН</source>
+        <translation>Close shift in FS</translation>
+    </message>
+    <message>
+        <source>Начать отчет о сост. расчетов</source>
+        <translation>Begin settlement state report</translation>
+    </message>
+    <message>
+        <source>Сформ. отчет о сост. расчетов</source>
+        <translation>Build settlement state report</translation>
+    </message>
+    <message>
+        <source>Параметры текущей смены</source>
+        <translation>Current shift parameters</translation>
+    </message>
+    <message>
+        <source>Отменить документ в ФН</source>
+        <translation>Cancel document in FS</translation>
+    </message>
+    <message>
+        <source>Начать закр. фиск. режима</source>
+        <translation>Begin closing fiscal mode</translation>
+    </message>
+    <message>
+        <source>Закрыть фиск. режим</source>
+        <translation>Close fiscal mode</translation>
+    </message>
+    <message>
+        <source>Найти фиск. документ</source>
+        <translation>Find fiscal document</translation>
+    </message>
+    <message>
+        <source>Прочитать QR чека</source>
+        <translation>Read receipt QR</translation>
+    </message>
+    <message>
+        <source>Сбросить состояние ФН</source>
+        <translation>Reset FS state</translation>
+    </message>
+    <message>
+        <source>Обновление ключей ОКП</source>
+        <translation>Update OKP keys</translation>
+    </message>
+    <message>
+        <source>Сохранить...</source>
+        <translation>Save...</translation>
+    </message>
+    <message>
+        <source>Требуется прошивка 13.02.23 и новее</source>
+        <translation>Needs firmware of 13.02.23 or later</translation>
+    </message>
+    <message>
+        <source>Состояние фазы жизни</source>
+        <translation>Life phase</translation>
+    </message>
+    <message>
+        <source>Проведена настройка ФН</source>
+        <translation>FS set up</translation>
+    </message>
+    <message>
+        <source>Открыт фискальный режим</source>
+        <translation>Fiscal mode open</translation>
+    </message>
+    <message>
+        <source>Закрыт фискальный режим</source>
+        <translation>Fiscal mode closed</translation>
+    </message>
+    <message>
+        <source>Закончена передача фискальных данных в ОФД</source>
+        <translation>Fiscal data sent to the operator</translation>
+    </message>
+    <message>
+        <source>Текущий документ</source>
+        <translation>Current document</translation>
+    </message>
+    <message>
+        <source>Данные документа</source>
+        <translation>Document data</translation>
+    </message>
+    <message>
+        <source>Нет данных документа</source>
+        <translation>No document data</translation>
+    </message>
+    <message>
+        <source>Получены данные документа</source>
+        <translation>Document data received</translation>
+    </message>
+    <message>
+        <source>Неизвестное значение</source>
+        <translation>Unknown value</translation>
+    </message>
+    <message>
+        <source>Состояние смены</source>
+        <translation>Shift state</translation>
+    </message>
+    <message>
+        <source>Смена закрыта</source>
+        <translation>Shift closed</translation>
+    </message>
+    <message>
+        <source>Флаги предупреждения</source>
+        <translation>Warning flags</translation>
+    </message>
+    <message>
+        <source>Дата и время ФН</source>
+        <translation>FS date and time</translation>
+    </message>
+    <message>
+        <source>Номер ФН</source>
+        <translation>FS number</translation>
+    </message>
+    <message>
+        <source>Номер последнего ФД</source>
+        <translation>Last fiscal document</translation>
+    </message>
+    <message>
+        <source>Срок действия ФН</source>
+        <translation>FS valid until</translation>
+    </message>
+    <message>
+        <source>Кол-во оставшихся отчетов о перерегистрации</source>
+        <translation>Re-registration reports left</translation>
+    </message>
+    <message>
+        <source>Выполнено отчетов о перерегистрации</source>
+        <translation>Re-registration reports made</translation>
+    </message>
+    <message>
+        <source>Версия ПО ФН</source>
+        <translation>FS software version</translation>
+    </message>
+    <message>
+        <source>Тип ПО ФН</source>
+        <translation>FS software type</translation>
+    </message>
+    <message>
+        <source>Отладочная версия</source>
+        <translation>Debug version</translation>
+    </message>
+    <message>
+        <source>Серийная версия</source>
+        <translation>Production version</translation>
+    </message>
+    <message>
+        <source>Исполнение ФН:</source>
+        <translation>FS execution:</translation>
+    </message>
+    <message>
+        <source>Размер текущего документа для ОФД, байт</source>
+        <translation>Current document for the operator, bytes</translation>
+    </message>
+    <message>
+        <source>Размер текущего уведомления о реализации маркированных товаров для ОИСМ, байт</source>
+        <translation>Current marked goods notification, bytes</translation>
+    </message>
+    <message>
+        <source>ФН поддерживает ОСУ, функция не активна</source>
+        <translation>FS supports OSU, not active</translation>
+    </message>
+    <message>
+        <source>ФН поддерживает ОСУ, функция активна</source>
+        <translation>FS supports OSU, active</translation>
+    </message>
+    <message>
+        <source>ФН не поддерживает ОСУ</source>
+        <translation>FS does not support OSU</translation>
+    </message>
+    <message>
+        <source>Неизвестный код ответа</source>
+        <translation>Unknown answer code</translation>
+    </message>
+    <message>
+        <source>Статус поддержки ОСУ:</source>
+        <translation>OSU support status:</translation>
+    </message>
+    <message>
+        <source>Ресурс данных 5 летнего хранения</source>
+        <translation>5-year storage resource</translation>
+    </message>
+    <message>
+        <source>документов</source>
+        <translation>documents</translation>
+    </message>
+    <message>
+        <source>Ресурс данных 30 дневного хранения</source>
+        <translation>30-day storage resource</translation>
+    </message>
+    <message>
+        <source>Кб</source>
+        <translation>KB</translation>
+    </message>
+    <message>
+        <source>Процент заполнения оласти хранения увед. о реализации маркир. товара</source>
+        <translation>Marked goods notification storage used</translation>
+    </message>
+    <message>
+        <source>Номер смены</source>
+        <translation>Shift number</translation>
+    </message>
+    <message>
+        <source>Номер чека</source>
+        <translation>Receipt number</translation>
+    </message>
+    <message>
+        <source>Закрытие фискального режима?</source>
+        <translation>Close fiscal mode?</translation>
+    </message>
+    <message>
+        <source>Вы уверены, что хотите произвести закрытие фискального режима?</source>
+        <translation>Do you really want to close the fiscal mode?</translation>
+    </message>
+    <message>
+        <source>Данное действие необратимо.</source>
+        <translation>This cannot be undone.</translation>
+    </message>
+    <message>
+        <source>ИНН ОФД</source>
+        <translation>Operator INN</translation>
+    </message>
+    <message>
+        <source>Рег. номер ККТ</source>
+        <translation>Register RNM</translation>
+    </message>
+    <message>
+        <source>Тип операции</source>
+        <translation>Operation type</translation>
+    </message>
+    <message>
+        <source>Сумма операции</source>
+        <translation>Operation amount</translation>
+    </message>
+    <message>
+        <source>Код причины перерегистрации</source>
+        <translation>Re-registration reason</translation>
+    </message>
+    <message>
+        <source>Кол-во неподтвержд. документов</source>
+        <translation>Unconfirmed documents</translation>
+    </message>
+    <message>
+        <source>Дата 1-го неподтвержд. документа</source>
+        <translation>First unconfirmed document</translation>
+    </message>
+    <message>
+        <source>Тип фиск. документа</source>
+        <translation>Fiscal document type</translation>
+    </message>
+    <message>
+        <source>Получена ли квитанция из ОФД</source>
+        <translation>Operator ticket received</translation>
+    </message>
+    <message>
+        <source>Результат обновления ключей ОКП: </source>
+        <translation>OKP key update result: </translation>
+    </message>
+    <message>
+        <source>Успешно. 0 ключей обновлено</source>
+        <translation>Success. 0 keys updated</translation>
+    </message>
+    <message>
+        <source>Успешно. 1 ключ обновлен</source>
+        <translation>Success. 1 key updated</translation>
+    </message>
+    <message>
+        <source>Успешно. 2 ключа обновлено</source>
+        <translation>Success. 2 keys updated</translation>
+    </message>
+    <message>
+        <source>Ошибка. См. напечатанное.</source>
+        <translation>Error. See the printout.</translation>
+    </message>
+    <message>
+        <source> Либо не поддерживается данной прошивкой,</source>
+        <translation> Either this firmware does not support it,</translation>
+    </message>
+    <message>
+        <source> либо ключи уже обновлены</source>
+        <translation> or the keys are updated already</translation>
+    </message>
+    <message>
+        <source>Нет связи с сервером ОКП</source>
+        <translation>No link to the OKP server</translation>
+    </message>
+    <message>
+        <source>Неизвестный ответ</source>
+        <translation>Unknown answer</translation>
+    </message>
+    <message>
+        <source>Не удается создать файл &quot;%1&quot;</source>
+        <translation>Cannot create file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>1-я часовая зона (МСК-1, UTC+2)</source>
+        <translation>Zone 1 (MSK-1, UTC+2)</translation>
+    </message>
+    <message>
+        <source>1-я часовая зона (МСК-1, московское время минус 1 час, UTC+2):
+Калининградская область</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>2-я часовая зона (МСК, UTC+3)</source>
+        <translation>Zone 2 (MSK, UTC+3)</translation>
+    </message>
+    <message>
+        <source>2-я часовая зона (МСК, московское время, UTC+3):
+Республика Адыгея (Адыгея), Республика Дагестан, Донецкая Народная Республика, Республика Ингушетия,
+Кабардино-Балкарская Республика, Республика Калмыкия, Карачаево-Черкесская Республика
+Республика Карелия, Республика Коми, Республика Крым, Луганская Народная Республика,
+Республика Марий Эл, Республика Мордовия, Республика Северная Осетия - Алания,
+Республика Татарстан (Татарстан), Чеченская Республика, Чувашская Республика - Чувашия,
+Краснодарский край, Ставропольский край, Архангельская область, Белгородская область,
+Брянская область, Владимирская область, Волгоградская область, Вологодская область,
+Воронежская область, Запорожская область, Ивановская область, Калужская область,
+Кировская область, Костромская область, Курская область, Ленинградская область,
+Липецкая область, Московская область, Мурманская область, Нижегородская область,
+Новгородская область, Орловская область, Пензенская область, Псковская область,
+Ростовская область, Рязанская область, Смоленская область, Тамбовская область,
+Тверская область, Тульская область, Херсонская область, Ярославская область,
+города федерального значения Москва, Санкт-Петербург, Севастополь и Ненецкий автономный округ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>3-я часовая зона (МСК+1, UTC+4)</source>
+        <translation>Zone 3 (MSK+1, UTC+4)</translation>
+    </message>
+    <message>
+        <source>3-я часовая зона (МСК+1, московское время плюс 1 час, UTC+4):
+Удмуртская Республика, Астраханская область, Самарская область, Саратовская область и Ульяновская область</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>4-я часовая зона (МСК+2, UTC+5)</source>
+        <translation>Zone 4 (MSK+2, UTC+5)</translation>
+    </message>
+    <message>
+        <source>4-я часовая зона (МСК+2, московское время плюс 2 часа, UTC+5):
+Республика Башкортостан, Пермский край, Курганская область,
+Оренбургская область, Свердловская область, Тюменская область,
+Челябинская область, Ханты-Мансийский автономный округ - Югра и Ямало-Ненецкий автономный округ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>5-я часовая зона (МСК+3, UTC+6)</source>
+        <translation>Zone 5 (MSK+3, UTC+6)</translation>
+    </message>
+    <message>
+        <source>5-я часовая зона (МСК+3, московское время плюс 3 часа, UTC+6): Омская область</source>
+        <translation>Zone 5 (MSK+3, Moscow time plus 3 hours, UTC+6): Omsk region</translation>
+    </message>
+    <message>
+        <source>6-я часовая зона (МСК+4, UTC+7)</source>
+        <translation>Zone 6 (MSK+4, UTC+7)</translation>
+    </message>
+    <message>
+        <source>6-я часовая зона (МСК+4, московское время плюс 4 часа, UTC+7):
+Республика Алтай, Республика Тыва, Республика Хакасия, Алтайский край,
+Красноярский край, Кемеровская область, Новосибирская область и Томская область</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>7-я часовая зона (МСК+5, UTC+8)</source>
+        <translation>Zone 7 (MSK+5, UTC+8)</translation>
+    </message>
+    <message>
+        <source>7-я часовая зона (МСК+5, московское время плюс 5 часов, UTC+8): Республика Бурятия и Иркутская область</source>
+        <translation>Zone 7 (MSK+5, Moscow time plus 5 hours, UTC+8): Buryatia and Irkutsk region</translation>
+    </message>
+    <message>
+        <source>8-я часовая зона (МСК+6, UTC+9)</source>
+        <translation>Zone 8 (MSK+6, UTC+9)</translation>
+    </message>
+    <message>
+        <source>8-я часовая зона (МСК+6, московское время плюс 6 часов, UTC+9):
+Республика Саха (Якутия) (Алданский, Амгинский, Анабарский,
+Булунский, Верхневилюйский, Вилюйский, Горный, Жиганский национальный эвенкийский,
+Кобяйский, Ленский, Мегино-Кангаласский, Мирнинский, Намский, Нерюнгринский,
+Нюрбинский, Олекминский, Оленекский эвенкийский национальный, Сунтарский,
+Таттинский, Томпонский, Усть-Алданский, Усть-Майский, Хангаласский,
+Чурапчинский и Эвено-Бытантайский улусы (районы), город республиканского значения Якутск), Забайкальский край и Амурская область</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>9-я часовая зона (МСК+7, UTC+10)</source>
+        <translation>Zone 9 (MSK+7, UTC+10)</translation>
+    </message>
+    <message>
+        <source>9-я часовая зона (МСК+7, московское время плюс 7 часов, UTC+10):
+Республика Саха (Якутия) (Верхоянский, Оймяконский и Усть-Янский улусы (районы),
+Приморский край, Хабаровский край и Еврейская автономная область</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>10-я часовая зона (МСК+8, UTC+11)</source>
+        <translation>Zone 10 (MSK+8, UTC+11)</translation>
+    </message>
+    <message>
+        <source>10-я часовая зона (МСК+8, московское время плюс 8 часов, UTC+11):
+Республика Саха (Якутия) (Абыйский, Аллаиховский, Верхнеколымский,
+Момский, Нижнеколымский и Среднеколымский улусы (районы),
+Магаданская область, Сахалинская область</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>11-я часовая зона (МСК+9, UTC+12)</source>
+        <translation>Zone 11 (MSK+9, UTC+12)</translation>
+    </message>
+    <message>
+        <source>11-я часовая зона (МСК+9, московское время плюс 9 часов, UTC+12): Камчатский край и Чукотский автономный округ</source>
+        <translation>Zone 11 (MSK+9, Moscow time plus 9 hours, UTC+12): Kamchatka and Chukotka</translation>
+    </message>
+    <message>
+        <source>Замена ФН</source>
+        <translation>FS replaced</translation>
+    </message>
+    <message>
+        <source>Замена ОФД</source>
+        <translation>Operator changed</translation>
+    </message>
+    <message>
+        <source>Изменение реквизитов</source>
+        <translation>Details changed</translation>
+    </message>
+    <message>
+        <source>Изменение настроек ККТ</source>
+        <translation>Register settings changed</translation>
+    </message>
+    <message>
+        <source>Неизвестный код</source>
+        <translation>Unknown code</translation>
+    </message>
+    <message>
+        <source>Выберите часовой пояс, если необходимо</source>
+        <translation>Choose the time zone if needed</translation>
+    </message>
+    <message>
+        <source>Фискализация ФН</source>
+        <translation>FS fiscalization</translation>
+    </message>
+    <message>
+        <source>ИП (12 цифр)</source>
+        <translation>Sole trader (12 digits)</translation>
+    </message>
+    <message>
+        <source>ЮР. лицо (10 цифр)</source>
+        <translation>Company (10 digits)</translation>
+    </message>
+    <message>
+        <source>Отчет о регистрации ККТ</source>
+        <translation>Registration report</translation>
+    </message>
+    <message>
+        <source>Отчет об изменении параметров регистрации ККТ в связи с заменой ФН</source>
+        <translation>Report on changed registration, FS replaced</translation>
+    </message>
+    <message>
+        <source>Отчет об изменении параметров регистрации ККТ без замены ФН</source>
+        <translation>Report on changed registration, same FS</translation>
+    </message>
+    <message>
+        <source>1. Замена ФН</source>
+        <translation>1. FS replaced</translation>
+    </message>
+    <message>
+        <source>2. Замена ОФД</source>
+        <translation>2. Operator changed</translation>
+    </message>
+    <message>
+        <source>3. Изменение реквизитов</source>
+        <translation>3. Details changed</translation>
+    </message>
+    <message>
+        <source>4. Изменение настроек ККТ</source>
+        <translation>4. Register settings changed</translation>
+    </message>
+    <message>
+        <source>Часовая зона места (адреса) расчетов</source>
+        <translation>Time zone of the place of settlement</translation>
+    </message>
+    <message>
+        <source>ИНН:</source>
+        <translation>INN:</translation>
+    </message>
+    <message>
+        <source>Тип ИНН:</source>
+        <translation>INN type:</translation>
+    </message>
+    <message>
+        <source>РНМ ККТ:</source>
+        <translation>Register RNM:</translation>
+    </message>
+    <message>
+        <source>Номер автомата:</source>
+        <translation>Vending machine no.:</translation>
+    </message>
+    <message>
+        <source>Тип отчета:</source>
+        <translation>Report type:</translation>
+    </message>
+    <message>
+        <source>Код причины перерегистрации:</source>
+        <translation>Re-registration reason:</translation>
+    </message>
+    <message>
+        <source>Коды причин изм. сведений о ККТ (ФФД 1.2):</source>
+        <translation>Reasons for changed data (FFD 1.2):</translation>
+    </message>
+    <message>
+        <source>Час. зона расчета:</source>
+        <translation>Settlement time zone:</translation>
+    </message>
+    <message>
+        <source>Номер фискализации:</source>
+        <translation>Registration no.:</translation>
+    </message>
+    <message>
+        <source>Номер тега:</source>
+        <translation>Tag number:</translation>
+    </message>
+    <message>
+        <source>Налогообложение</source>
+        <translation>Tax systems</translation>
+    </message>
+    <message>
+        <source>Код налогообложения:</source>
+        <translation>Tax system code:</translation>
+    </message>
+    <message>
+        <source>ПСН</source>
+        <translation>Patent</translation>
+    </message>
+    <message>
+        <source>Режим работы:</source>
+        <translation>Work mode:</translation>
+    </message>
+    <message>
+        <source>Применение в Интернет </source>
+        <translation>Internet use </translation>
+    </message>
+    <message>
+        <source>ККТ в обществ. питании*</source>
+        <translation>Catering*</translation>
+    </message>
+    <message>
+        <source>Опт. торговля с организациями и ИП*</source>
+        <translation>Wholesale to companies and sole traders*</translation>
+    </message>
+    <message>
+        <source>Расширенный режим работы</source>
+        <translation>Extended work mode</translation>
+    </message>
+    <message>
+        <source>Расш. режим работы:</source>
+        <translation>Extended work mode:</translation>
+    </message>
+    <message>
+        <source>Продажа подакцизн. товара</source>
+        <translation>Excise goods</translation>
+    </message>
+    <message>
+        <source>Проведение азартных игр</source>
+        <translation>Gambling</translation>
+    </message>
+    <message>
+        <source>Проведение лотереи</source>
+        <translation>Lottery</translation>
+    </message>
+    <message>
+        <source>Призн. устан. принтера в автомате</source>
+        <translation>Printer in a vending machine</translation>
+    </message>
+    <message>
+        <source>Торговля маркиров. товарами (1.2)</source>
+        <translation>Marked goods (1.2)</translation>
+    </message>
+    <message>
+        <source>Ломбардная деятельность (1.2)</source>
+        <translation>Pawnshop (1.2)</translation>
+    </message>
+    <message>
+        <source>Страховая деятельность (1.2)</source>
+        <translation>Insurance (1.2)</translation>
+    </message>
+    <message>
+        <source>ККТ с торговым автоматом (1.2) *</source>
+        <translation>Register with vending machine (1.2) *</translation>
+    </message>
+    <message>
+        <source>Требуется ФФД 1.2 и ФН с поддержкой ОСУ</source>
+        <translation>Needs FFD 1.2 and an FS with OSU support</translation>
+    </message>
+    <message>
+        <source>* Требуется ФФД 1.2 и ФН с поддержкой ОСУ</source>
+        <translation>* Needs FFD 1.2 and an FS with OSU support</translation>
+    </message>
+    <message>
+        <source>Начать отчет о регистрации ККТ</source>
+        <translation>Begin registration report</translation>
+    </message>
+    <message>
+        <source>Сформировать отчет о регистрации ККТ</source>
+        <translation>Build registration report</translation>
+    </message>
+    <message>
+        <source>Сформ. отчет о перерегистрации ККТ</source>
+        <translation>Build re-registration report</translation>
+    </message>
+    <message>
+        <source>Запрос итогов фискализации</source>
+        <translation>Registration totals</translation>
+    </message>
+    <message>
+        <source>Запрос итогов фискализ. по номеру</source>
+        <translation>Registration totals by number</translation>
+    </message>
+    <message>
+        <source>Запрос документа о регистрации</source>
+        <translation>Registration document</translation>
+    </message>
+    <message>
+        <source>Запрос тега документа о регистрации</source>
+        <translation>Registration document tag</translation>
+    </message>
+    <message>
+        <source>Текущая прошивка ККТ </source>
+        <translation>The register's firmware </translation>
+    </message>
+    <message>
+        <source>не поддерживает следующие параметры: </source>
+        <translation>does not support these parameters: </translation>
+    </message>
+    <message>
+        <source>ФН не поддерживает ОСУ.</source>
+        <translation>The FS does not support OSU.</translation>
+    </message>
+    <message>
+        <source>Следующие параметры не поддерживаются:</source>
+        <translation>These parameters are not supported:</translation>
+    </message>
+    <message>
+        <source> ККТ в обществ. питании,</source>
+        <translation> Catering,</translation>
+    </message>
+    <message>
+        <source> Опт. торговля с организациями и ИП,</source>
+        <translation> Wholesale to companies and sole traders,</translation>
+    </message>
+    <message>
+        <source> ККТ с торговым автоматом.</source>
+        <translation> Register with vending machine.</translation>
+    </message>
+    <message>
+        <source>Продолжить в любом случае?</source>
+        <translation>Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Длина ИНН должна быть 12 символов</source>
+        <translation>The INN must be 12 characters long</translation>
+    </message>
+    <message>
+        <source>Длина ИНН должна быть 10 символов</source>
+        <translation>The INN must be 10 characters long</translation>
+    </message>
+    <message>
+        <source>Сформировать отчет о перерегистрации</source>
+        <translation>Build re-registration report</translation>
+    </message>
+    <message>
+        <source>Запрос итогов фискализации ФН по номеру</source>
+        <translation>FS registration totals by number</translation>
+    </message>
+    <message>
+        <source>Запрос итогов фискализации ФН</source>
+        <translation>FS registration totals</translation>
+    </message>
+    <message>
+        <source>Замена фискального накопителя</source>
+        <translation>Fiscal storage replaced</translation>
+    </message>
+    <message>
+        <source>Замена оператора фискальных данных</source>
+        <translation>Fiscal data operator changed</translation>
+    </message>
+    <message>
+        <source>Изменение наименования пользователя контрольно-кассовой техники</source>
+        <translation>User name changed</translation>
+    </message>
+    <message>
+        <source>Изменение адреса и (или) места установки (применения) контрольно-кассовой техники</source>
+        <translation>Address or place of use changed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из автономного режима в режим передачи данных</source>
+        <translation>From offline mode to data transfer mode</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима передачи данных в автономный режим</source>
+        <translation>From data transfer mode to offline mode</translation>
+    </message>
+    <message>
+        <source>Изменение версии модели ККТ</source>
+        <translation>Register model version changed</translation>
+    </message>
+    <message>
+        <source>Изменение перечня систем налогообложения, применяемых при осуществлении расчетов</source>
+        <translation>Tax systems changed</translation>
+    </message>
+    <message>
+        <source>Изменение номера автоматического устройства для расчетов, в составе которого применяется ККТ</source>
+        <translation>Vending machine number changed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из автоматического режима в неавтоматический режим (осуществление расчетов кассиром)</source>
+        <translation>From automatic to cashier mode</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из неавтоматического режима (осуществление расчетов кассиром) в автоматический режим</source>
+        <translation>From cashier to automatic mode</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, не позволяющего формировать БСО, в режим, позволяющий формировать БСО</source>
+        <translation>Strict report forms allowed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, позволяющего формировать БСО, в режим, не позволяющий формировать БСО</source>
+        <translation>Strict report forms no longer allowed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима расчетов в сети Интернет (позволяющего не печатать кассовый чек и БСО) в режим, позволяющий печатать кассовый чек и БСО</source>
+        <translation>From internet settlement to printing receipts</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, позволяющего печатать кассовый чек и БСО, в режим расчетов в сети Интернет (позволяющего не печатать кассовый чек и БСО)</source>
+        <translation>From printing receipts to internet settlement</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, позволяющего оказывать услуги платежного агента (субагента) или банковского платежного агента, в режим, не позволяющий оказывать услуги платежного агента (субагента) или банковского платежного агента</source>
+        <translation>Payment agent services no longer allowed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, не позволяющего оказывать услуги платежного агента (субагента) или банковского платежного агента в режим, позволяющий оказывать услуги платежного агента (субагента) или банковского платежного агента</source>
+        <translation>Payment agent services allowed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, позволяющего применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр, в режим, не позволяющий применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр</source>
+        <translation>Gambling no longer allowed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, не позволяющего применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр, в режим, позволяющий применять ККТ при приеме ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению азартных игр</source>
+        <translation>Gambling allowed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, позволяющего применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей, в режим, не позволяющий применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей</source>
+        <translation>Lotteries no longer allowed</translation>
+    </message>
+    <message>
+        <source>Перевод ККТ из режима, не позволяющего применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей, в режим, позволяющий применять ККТ при приеме денежных средств при реализации лотерейных билетов, электронных лотерейных билетов, приеме лотерейных ставок и выплате денежных средств в виде выигрыша при осуществлении деятельности по проведению лотерей</source>
+        <translation>Lotteries allowed</translation>
+    </message>
+    <message>
+        <source>Изменение версии ФФД</source>
+        <translation>FFD version changed</translation>
+    </message>
+    <message>
+        <source>Иные причины</source>
+        <translation>Other reasons</translation>
+    </message>
+    <message>
+        <source>Коды причин изменения сведений о ККТ</source>
+        <translation>Reasons for changed register data</translation>
+    </message>
 </context>
 </TS>

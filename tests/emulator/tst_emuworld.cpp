@@ -175,7 +175,7 @@ private slots:
     void unmodelledMethodNotSupported_data()
     {
         QTest::addColumn<QString>("method");
-        QTest::newRow("ResetECR") << "ResetECR";
+        QTest::newRow("FNCountersSync") << "FNCountersSync";
         QTest::newRow("ShowTablesDlg") << "ShowTablesDlg";
     }
     void unmodelledMethodNotSupported()

@@ -15,12 +15,15 @@
 #include "fmuKKTParamsX5.h"
 #include "fmuOFDParams.h"
 #include "fmuSelectClientType.h"
+#include "fmuSelectPortType.h"
 #include "fmuSelectWorkType.h"
+#include "fmuTCPParams.h"
 #include "fmuWizardMain.h"
 #include "untController.h"
 #include "untWizardDriver.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSpontaneKeyEvent>
@@ -95,12 +98,26 @@ class TestWizardMain : public QObject {
     Q_OBJECT
 
 private:
+    // From the connection page over the network to the work types: the
+    // connection check reaches the device at 127.0.0.1:7778.
+    static void ThroughConnection(TfmMain &form)
+    {
+        Button(form, "btnNext")->click();
+        PageOf<TfmSelectPortType>(form)->ListBox()->setCurrentRow(1);
+        Button(form, "btnNext")->click();
+        auto *tcp = PageOf<TfmTCPParams>(form);
+        tcp->findChild<QLineEdit *>(QStringLiteral("edtIP"))->setText(QStringLiteral("127.0.0.1"));
+        tcp->findChild<QLineEdit *>(QStringLiteral("edtTCPPort"))->setText(QStringLiteral("7778"));
+        tcp->findChild<QPushButton *>(QStringLiteral("btnCheckConnection"))->click();
+        Button(form, "btnNext")->click();
+    }
+
     // The wizard with its own pages, shown on page 0, and moved on to the work types.
     static std::unique_ptr<TfmMain> AtWorkTypes()
     {
         auto form = std::make_unique<TfmMain>();
         form->show();
-        Button(*form, "btnNext")->click();
+        ThroughConnection(*form);
         return form;
     }
 
@@ -149,13 +166,16 @@ private slots:
     {
         TWizardFixture fixture;
         TScriptedPrompter prompter;
-        fixture.Device->Always(Method::GetDeviceMetrics, -1);
+        fixture.Device->Always(Method::GetECRStatus, -1);
         TfmMain form;
         form.show();
-        Button(form, "btnNext")->click();
-        QCOMPARE(form.PageIndex(), 0);
-        QCOMPARE(prompter.Messages(TPromptKind::Error), QStringList{"Ошибка -1, описание -1"});
-        QCOMPARE(fixture.Log->Calls(), QStringList({"GetDeviceMetrics -> -1", "Disconnect -> 0"}));
+        ThroughConnection(form);
+        QCOMPARE(form.PageIndex(), 19);
+        QVERIFY(!Button(form, "btnNext")->isEnabled());
+        QCOMPARE(PageOf<TfmTCPParams>(form)->findChild<QLabel *>(QStringLiteral("lblInfo"))->text(),
+                 QStringLiteral("Нет связи с устройством"));
+        QCOMPARE(prompter.Records().size(), 0);
+        QCOMPARE(fixture.Log->Calls(), QStringList({"Disconnect -> 0", "GetECRStatus -> -1", "Disconnect -> 0"}));
     }
 
     void caption_data()
@@ -433,7 +453,7 @@ private slots:
         for (int choice : {2, 5, 0}) {
             if (form->PageIndex() != 2) {
                 home->click();
-                Button(*form, "btnNext")->click();
+                ThroughConnection(*form);
             }
             workTypes->ListBox()->setCurrentRow(choice);
             Button(*form, "btnNext")->click();

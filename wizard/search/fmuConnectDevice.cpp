@@ -1,18 +1,28 @@
 #include "fmuConnectDevice.h"
 
 #include "Errors.h"
-#include "fmuSelectWorkType.h"
+#include "fmuSelectPortType.h"
 #include "untController.h"
 #include "untWizardDriver.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <array>
 
 using namespace Pelvane;
 
 namespace {
-const char *const MinDriverVersion = "4.13.0.594";
+
+// The oldest driver the wizard works with, compared component by component.
+constexpr std::array<int, 4> MinDriverVersion{4, 13, 0, 594};
+
+QString MinVersionText()
+{
+    return QString::asprintf("%d.%d.%d.%d", MinDriverVersion[0], MinDriverVersion[1], MinDriverVersion[2],
+                             MinDriverVersion[3]);
 }
+
+} // namespace
 
 TfmConnectDevice::TfmConnectDevice(QWidget *parent)
     : TParamPage(QStringLiteral("Подключите устройство"), parent)
@@ -44,28 +54,34 @@ TfmConnectDevice::TfmConnectDevice(QWidget *parent)
 void TfmConnectDevice::PageShown()
 {
     lblInfo->hide();
+    TController &controller = Controller();
     try {
         CreateDriver();
     } catch (const std::exception &) {
         lblInfo->setText(QStringLiteral("Внимание! Не установлен драйвер ФР\r\n"
                                         "Для корректной работы установите драйвер версии не ниже ")
-                         + QLatin1String(MinDriverVersion) + QStringLiteral(" и перезапустите приложение"));
-        Controller().EnableNext(false);
-        Controller().EnableSettings(false);
+                         + MinVersionText() + QStringLiteral(" и перезапустите приложение"));
+        controller.EnableNext(false);
+        controller.EnableSettings(false);
         lblInfo->show();
+        return;
     }
+    TZentor &driver = Driver();
+    const std::array<int, 4> version{driver.DriverMajorVersion(), driver.DriverMinorVersion(),
+                                     driver.DriverRelease(), driver.DriverBuild()};
+    if (version < MinDriverVersion) {
+        lblInfo->setText(QStringLiteral("Внимание! Установленная версия драйвера ФР меньше минимальной\r\n"
+                                        "Для корректной работы необходима версия не ниже ")
+                         + MinVersionText());
+        lblInfo->show();
+        controller.EnableNext(false);
+        return;
+    }
+    lblInfo->hide();
+    controller.EnableNext(true);
 }
 
 void TfmConnectDevice::Next()
 {
-    // The device is reached with the connection settings the driver control holds.
-    TController &controller = Controller();
-    RunAndDisconnect([&controller] {
-        TZentor &driver = Driver();
-        DriverCheck(driver.GetDeviceMetrics());
-        controller.KKTName = driver.UDescription().trimmed();
-        DriverCheck(driver.ReadSerialNumber());
-        controller.KKTSN = driver.SerialNumber().trimmed();
-    });
-    controller.NextPageClass = PageClass<TfmSelectWorkType>();
+    Controller().NextPageClass = PageClass<TfmSelectPortType>();
 }

@@ -1,9 +1,42 @@
 #pragma once
-// The wizard page "Параметры подключения по TCP".
+// The wizard page "Параметры подключения по TCP": the address of the device,
+// the devices that announce themselves on the network, and the connection check.
 
 #include "untParamPage.h"
 
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QTreeWidget;
+class TTCPDeviceSearch;
+class TTCPSearchItem;
+
 class TfmTCPParams : public TParamPage {
 public:
-    explicit TfmTCPParams(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Параметры подключения по TCP"), parent) {}
+    explicit TfmTCPParams(QWidget *parent = nullptr);
+    ~TfmTCPParams() override;
+
+    void PageShown() override;
+    void Next() override;
+    void Prev() override;
+    void CloseEvent() override;
+
+    TTCPDeviceSearch &Search() { return *FSearch; }
+
+private:
+    void DeviceFound(TTCPSearchItem *item);
+    void btnCheckConnectionClick();
+    void StopListening();
+
+    QLabel *lblIP = nullptr;
+    QLineEdit *edtIP = nullptr;
+    QLabel *lblTCPPort = nullptr;
+    QLineEdit *edtTCPPort = nullptr;
+    QPushButton *btnCheckConnection = nullptr;
+    QLabel *lblInfo = nullptr;
+    QLabel *lblDevices = nullptr;
+    QTreeWidget *ListView = nullptr;
+    QProgressBar *gifProgress = nullptr;
+    TTCPDeviceSearch *FSearch = nullptr;
 };

@@ -1,0 +1,435 @@
+// Fiscal storage documents: the open document (registration, re-registration,
+// closing the fiscal mode, the report on the state of settlements), the
+// registrations and the search in the archive.
+
+#include "EmuBytes.h"
+#include "EmuDispatch.h"
+#include "EmuFiscalStorage.h"
+#include "EmuResultCodes.h"
+#include "EmuSchema.h"
+#include "FiscalNumbers.h"
+#include "BinUtils.h"
+#include "PrinterTypes.h"
+
+namespace {
+
+using namespace emu;
+
+// Types of the open document as the status reports them.
+enum {
+    CurNone = 0x00, CurRegistration = 0x01, CurClose = 0x10, CurReregistrationFs = 0x12,
+    CurReregistration = 0x13, CurCalculationState = 0x17,
+};
+
+// Tag numbers of the registration data.
+enum {
+    TagINN = 1018, TagRNM = 1037, TagTaxType = 1062, TagKKTSerial = 1013, TagFsSerial = 1041,
+    TagINNOFD = 1017, TagDocNumber = 1040, TagDateTime = 1012, TagReason = 1101,
+    TagReasonEx = 1205, TagWorkModeEx = 1290,
+};
+
+void SetDateTime(TEmuCall &call, Prop date, Prop time, qint64 ms)
+{
+    SetDateTimeProps(call, date, time, QDateTime::fromMSecsSinceEpoch(ms));
+}
+
+TEmuState &Fs(TEmuCall &call) { return FsCallState(call); }
+
+// Opens a document of the kind, or checks that the open one is of that kind.
+int OpenDocument(TEmuState &s, int kind)
+{
+    if (s.fs.currentDocument != CurNone && s.fs.currentDocument != kind)
+        return FsWrongState;
+    s.fs.currentDocument = kind;
+    return ResOk;
+}
+
+void Finished(TEmuCall &call, const TEmuFsDocument &doc)
+{
+    call.Set(Prop::DocumentNumber, int(doc.number));
+    call.Set(Prop::FiscalSign, int(doc.fiscalSign));
+    call.Answer(LittleEndian(quint64(doc.number), 4) + LittleEndian(doc.fiscalSign, 4));
+}
+
+int FNBeginRegistrationReport(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    const int type = call.Int(Prop::ReportTypeInt);
+    if (type < 0 || type > 2)
+        return FsBadParameter;
+    // Type 0 on a registered storage opens the report on changed data.
+    if (type == 0 && s.fs.phase == TEmuFsPhase::NotRegistered)
+        return OpenDocument(s, CurRegistration);
+    if (s.fs.phase != TEmuFsPhase::Registered)
+        return FsWrongState;
+    return OpenDocument(s, type == 1 ? CurReregistrationFs : CurReregistration);
+}
+
+QByteArray ReportTypeRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::ReportTypeInt) & 0xFF)); }
+
+// The registration data of the properties, checked as the storage checks
+// them: INN check digits, the registration number's check part against the
+// INN and the device's serial number, at least one tax system.
+int RegistrationData(TEmuCall &call, QVariantMap &data)
+{
+    const TEmuState &s = call.State();
+    const QString inn = call.Str(Prop::INN).trimmed();
+    const QString rnm = call.Str(Prop::KKTRegistrationNumber).trimmed();
+    const QString serial = LogicalCell(s, kFsTable, 1, kFsSerialField).toString();
+    const int tax = call.Int(Prop::TaxType);
+    const int workMode = call.Int(Prop::WorkMode);
+    if (!IsValidINN(inn) || !IsValidRNM(rnm, inn, serial) || tax <= 0 || tax > 0x3F || workMode < 0
+        || workMode > 0xFF)
+        return FsBadParameter;
+    data.insert(QStringLiteral("INN"), inn);
+    data.insert(QStringLiteral("KKTRegistrationNumber"), rnm);
+    data.insert(QStringLiteral("TaxType"), tax);
+    data.insert(QStringLiteral("WorkMode"), workMode);
+    data.insert(QStringLiteral("WorkModeEx"), LogicalCell(s, kFsTable, 1, 21).toLongLong());
+    data.insert(QStringLiteral("INNOFD"), LogicalCell(s, kFsTable, 1, 12).toString());
+    data.insert(QStringLiteral("RegistrationReasonCodeEx"), LogicalCell(s, kFsTable, 1, 22).toLongLong());
+    return ResOk;
+}
+
+void StoreRegistration(TEmuCall &call, TEmuState &s, int type, const QVariantMap &data)
+{
+    const QDateTime now = call.DeviceNow();
+    const TEmuFsDocument &doc = FsAddDocument(s, type, now, data);
+    s.fs.registrations.append(doc.number);
+    s.fs.phase = TEmuFsPhase::Registered;
+    s.registered = true;
+    SetLogicalCell(s, kFsTable, 1, kFsInnField, data.value(QStringLiteral("INN")));
+    SetLogicalCell(s, kFsTable, 1, kFsRnmField, data.value(QStringLiteral("KKTRegistrationNumber")));
+    SetLogicalCell(s, kFsTable, 1, kFsTaxSystemField, data.value(QStringLiteral("TaxType")).toLongLong());
+    SetLogicalCell(s, kFsTable, 1, kFsWorkModeField, data.value(QStringLiteral("WorkMode")).toLongLong());
+    SetLogicalCell(s, kFsTable, 1, 20, now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+    Finished(call, doc);
+}
+
+int FNBuildRegistrationReport(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    if (s.fs.phase != TEmuFsPhase::NotRegistered)
+        return FsWrongState;
+    if (s.mode != ModeShiftClosed)
+        return ResWrongMode;
+    if (const int code = OpenDocument(s, CurRegistration))
+        return code;
+    QVariantMap data;
+    if (const int code = RegistrationData(call, data))
+        return code;
+    StoreRegistration(call, s, FsDocRegistration, data);
+    return ResOk;
+}
+
+int FNBuildReregistrationReport(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    if (s.fs.phase != TEmuFsPhase::Registered)
+        return FsWrongState;
+    if (s.mode != ModeShiftClosed)
+        return ResWrongMode;
+    if (s.fs.registrations.size() >= kFsMaxRegistrations)
+        return FsWrongState;
+    if (s.fs.currentDocument != CurReregistration && s.fs.currentDocument != CurReregistrationFs)
+        if (const int code = OpenDocument(s, CurReregistration))
+            return code;
+    const int reason = call.Int(Prop::RegistrationReasonCode);
+    QVariantMap data;
+    if (reason < 1 || reason > 4)
+        return FsBadParameter;
+    if (const int code = RegistrationData(call, data))
+        return code;
+    data.insert(QStringLiteral("RegistrationReasonCode"), reason);
+    StoreRegistration(call, s, FsDocReregistration, data);
+    return ResOk;
+}
+
+QByteArray RegistrationRequest(TEmuCall &call)
+{
+    return ToDeviceText(call.Str(Prop::INN)).leftJustified(12, ' ', true)
+           + ToDeviceText(call.Str(Prop::KKTRegistrationNumber)).leftJustified(20, ' ', true)
+           + QByteArray(1, char(call.Int(Prop::TaxType) & 0xFF)) + QByteArray(1, char(call.Int(Prop::WorkMode) & 0xFF));
+}
+
+// Drops the open document and the tags sent for it.
+int FNCancelDocument(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    s.fs.currentDocument = CurNone;
+    s.fs.documentData = false;
+    s.documentTags.clear();
+    s.stlvOpen = false;
+    s.stlv = TEmuTag();
+    return ResOk;
+}
+
+int CloseFiscalModeCheck(const TEmuState &s)
+{
+    if (s.fs.phase != TEmuFsPhase::Registered)
+        return FsWrongState;
+    if (s.mode != ModeShiftClosed)
+        return ResWrongMode;
+    return ResOk;
+}
+
+int FNBeginCloseFiscalMode(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    if (const int code = CloseFiscalModeCheck(s))
+        return code;
+    return OpenDocument(s, CurClose);
+}
+
+int FNCloseFiscalMode(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    if (const int code = CloseFiscalModeCheck(s))
+        return code;
+    if (const int code = OpenDocument(s, CurClose))
+        return code;
+    QVariantMap data;
+    data.insert(QStringLiteral("INN"), LogicalCell(s, kFsTable, 1, kFsInnField).toString());
+    data.insert(QStringLiteral("KKTRegistrationNumber"), LogicalCell(s, kFsTable, 1, kFsRnmField).toString());
+    Finished(call, FsAddDocument(s, FsDocClose, call.DeviceNow(), data));
+    s.fs.phase = TEmuFsPhase::ArchiveClosing;
+    return ResOk;
+}
+
+int FNBeginCalculationStateReport(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    if (s.fs.phase != TEmuFsPhase::Registered)
+        return FsWrongState;
+    return OpenDocument(s, CurCalculationState);
+}
+
+int FNBuildCalculationStateReport(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    if (s.fs.phase != TEmuFsPhase::Registered)
+        return FsWrongState;
+    if (const int code = OpenDocument(s, CurCalculationState))
+        return code;
+    const auto unconfirmed = FsUnconfirmed(s);
+    QVariantMap data;
+    data.insert(QStringLiteral("DocumentCount"), int(unconfirmed.size()));
+    data.insert(QStringLiteral("FirstUnconfirmed"), unconfirmed.isEmpty() ? qint64(0) : unconfirmed.first()->time);
+    const TEmuFsDocument &doc = FsAddDocument(s, FsDocCalculationState, call.DeviceNow(), data);
+    Finished(call, doc);
+    call.Set(Prop::DocumentCount, int(unconfirmed.size()));
+    SetDateTime(call, Prop::Date, Prop::Time, data.value(QStringLiteral("FirstUnconfirmed")).toLongLong());
+    return ResOk;
+}
+
+int FNGetCurrentSessionParams(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    const bool open = s.mode != ModeShiftClosed;
+    const int session = open ? s.sessionNumber + 1 : s.sessionNumber;
+    int receipts = 0;
+    for (const TEmuFsDocument &doc : s.fs.archive)
+        if (open && doc.session == session
+            && (doc.type == FsDocReceipt || doc.type == FsDocStrictForm || doc.type == FsDocCorrection
+                || doc.type == FsDocStrictFormCorrection))
+            ++receipts;
+    call.Set(Prop::SessionNumber, session);
+    call.Set(Prop::FNSessionState, open ? 1 : 0);
+    call.Set(Prop::ReceiptNumber, receipts);
+    return ResOk;
+}
+
+const TEmuFsDocument *FindDocument(const TEmuState &s, int number)
+{
+    if (number < 1 || number > s.fs.archive.size())
+        return nullptr;
+    return &s.fs.archive[number - 1];
+}
+
+// Every value of a document into the properties of the same names.
+void DocumentToProps(TEmuCall &call, const TEmuFsDocument &doc)
+{
+    call.Set(Prop::DocumentType, doc.type);
+    call.Set(Prop::OFDTicketReceived, doc.ticket);
+    SetDateTime(call, Prop::Date, Prop::Time, doc.time);
+    call.Set(Prop::DocumentNumber, doc.number);
+    call.Set(Prop::FiscalSign, int(doc.fiscalSign));
+    call.Set(Prop::SessionNumber, doc.session);
+    for (auto it = doc.data.cbegin(); it != doc.data.cend(); ++it) {
+        if (it.key() == QLatin1String("Summ1")) {
+            call.Set(Prop::Summ1, QVariant::fromValue(Currency{it.value().toLongLong() * 100}));
+        } else if (it.key() == QLatin1String("FirstUnconfirmed")) {
+            SetDateTime(call, Prop::Date2, Prop::Time2, it.value().toLongLong());
+        } else if (const PropInfo *info = FindProperty(it.key())) {
+            // Unsigned 32-bit values keep their bits in the Integer property.
+            call.Set(info->id, info->type == ZType::Integer ? QVariant(int(quint32(it.value().toLongLong())))
+                                                            : it.value());
+        }
+    }
+}
+
+int FNFindDocument(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    const TEmuFsDocument *doc = FindDocument(s, call.Int(Prop::DocumentNumber));
+    if (!doc)
+        return FsNoData;
+    DocumentToProps(call, *doc);
+    return ResOk;
+}
+
+QByteArray DocumentNumberRequest(TEmuCall &call) { return LittleEndian(quint32(call.Int(Prop::DocumentNumber)), 4); }
+
+int FNReadFiscalBarcode(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    const TEmuFsDocument *doc = FindDocument(s, call.Int(Prop::DocumentNumber));
+    if (!doc || (doc->type != FsDocReceipt && doc->type != FsDocStrictForm && doc->type != FsDocCorrection
+                 && doc->type != FsDocStrictFormCorrection))
+        return FsNoData;
+    const qlonglong kopecks = doc->data.value(QStringLiteral("Summ1")).toLongLong();
+    call.Set(Prop::BarCode, QStringLiteral("t=%1&s=%2.%3&fn=%4&i=%5&fp=%6&n=%7")
+                                .arg(QDateTime::fromMSecsSinceEpoch(doc->time).toString(QStringLiteral("yyyyMMddTHHmm")))
+                                .arg(kopecks / 100)
+                                .arg(kopecks % 100, 2, 10, QLatin1Char('0'))
+                                .arg(FsSerial(s))
+                                .arg(doc->number)
+                                .arg(doc->fiscalSign)
+                                .arg(doc->data.value(QStringLiteral("OperationType")).toInt()));
+    return ResOk;
+}
+
+// The registration by number (0: the latest).
+const TEmuFsDocument *Registration(const TEmuState &s, int number)
+{
+    if (s.fs.registrations.isEmpty())
+        return nullptr;
+    if (number == 0)
+        number = int(s.fs.registrations.size());
+    if (number < 1 || number > s.fs.registrations.size())
+        return nullptr;
+    return FindDocument(s, s.fs.registrations[number - 1]);
+}
+
+int FiscalizationResult(TEmuCall &call, int number)
+{
+    const TEmuFsDocument *doc = Registration(Fs(call), number);
+    if (!doc)
+        return FsNoData;
+    // A first registration has no reason: the property reads 0.
+    call.Set(Prop::RegistrationReasonCode, 0);
+    DocumentToProps(call, *doc);
+    return ResOk;
+}
+
+int FNGetFiscalizationResult(TEmuCall &call) { return FiscalizationResult(call, 0); }
+int FNGetFiscalizationResultByNumber(TEmuCall &call)
+{
+    const int number = call.Int(Prop::RegistrationNumber);
+    return number < 1 ? FsNoData : FiscalizationResult(call, number);
+}
+
+QByteArray RegistrationNumberRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::RegistrationNumber) & 0xFF)); }
+
+struct TTlvTag {
+    int number;
+    QString name;
+    QByteArray value;
+};
+
+// The tags of a registration document in the order the storage keeps them.
+QList<TTlvTag> RegistrationTags(const TEmuState &s, const TEmuFsDocument &doc)
+{
+    const auto text = [&doc](const char *key) { return ToDeviceText(doc.data.value(QLatin1String(key)).toString()); };
+    const auto number = [&doc](const char *key, int size) {
+        return LittleEndian(quint64(doc.data.value(QLatin1String(key)).toLongLong()), size);
+    };
+    QList<TTlvTag> tags = {
+        {TagDateTime, QStringLiteral("ДАТА, ВРЕМЯ"), LittleEndian(quint64(doc.time / 1000), 4)},
+        {TagDocNumber, QStringLiteral("НОМЕР ФД"), LittleEndian(quint64(doc.number), 4)},
+        {TagINN, QStringLiteral("ИНН ПОЛЬЗ."), text("INN").leftJustified(12, ' ')},
+        {TagRNM, QStringLiteral("РН ККТ"), text("KKTRegistrationNumber").leftJustified(20, ' ')},
+        {TagKKTSerial, QStringLiteral("ЗН ККТ"), ToDeviceText(LogicalCell(s, kFsTable, 1, kFsSerialField).toString())},
+        {TagFsSerial, QStringLiteral("ФН"), ToDeviceText(FsSerial(s))},
+        {TagTaxType, QStringLiteral("СНО"), number("TaxType", 1)},
+        {TagINNOFD, QStringLiteral("ИНН ОФД"), text("INNOFD").leftJustified(12, ' ')},
+        {TagWorkModeEx, QStringLiteral("ПРИЗН. УСЛ. ЭКСПЛ."), number("WorkModeEx", 4)},
+    };
+    if (doc.type == FsDocReregistration) {
+        tags.append({TagReason, QStringLiteral("КОД ПРИЧ. ПЕРЕРЕГ."), number("RegistrationReasonCode", 1)});
+        tags.append({TagReasonEx, QStringLiteral("КОДЫ ПРИЧ. ИЗМ. СВЕД."), number("RegistrationReasonCodeEx", 4)});
+    }
+    return tags;
+}
+
+int FNRequestRegistrationTLV(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    const TEmuFsDocument *doc = Registration(s, call.Int(Prop::RegistrationNumber));
+    if (!doc || call.Int(Prop::RegistrationNumber) < 1)
+        return FsNoData;
+    for (const TTlvTag &tag : RegistrationTags(s, *doc))
+        if (tag.number == call.Int(Prop::TagNumber)) {
+            const QByteArray tlv = LittleEndian(quint64(tag.number), 2) + LittleEndian(quint64(tag.value.size()), 2) + tag.value;
+            call.Set(Prop::TLVData, BytesToString(tlv));
+            call.Answer(tlv);
+            return ResOk;
+        }
+    return FsNoData;
+}
+
+QByteArray TagOfRegistrationRequest(TEmuCall &call)
+{
+    return RegistrationNumberRequest(call) + LittleEndian(quint64(call.Int(Prop::TagNumber)), 2);
+}
+
+// The registration document (RequestDocumentType 1) as printable text; other
+// documents are not kept as text by this model.
+int FNGetDocumentAsString(TEmuCall &call)
+{
+    if (call.Int(Prop::RequestDocumentType) != 1)
+        return ResNotSupported;
+    const TEmuState &s = Fs(call);
+    const TEmuFsDocument *doc = Registration(s, call.Int(Prop::RegistrationNumber));
+    if (!doc || call.Int(Prop::RegistrationNumber) < 1)
+        return FsNoData;
+    QStringList lines{FNFindDocumentTypeToStr(doc->type)};
+    const bool withTags = call.Bool(Prop::ShowTagNumber);
+    for (const TTlvTag &tag : RegistrationTags(s, *doc)) {
+        QString value;
+        if (tag.number == TagDateTime)
+            value = QDateTime::fromMSecsSinceEpoch(doc->time).toString(QStringLiteral("dd.MM.yy HH:mm"));
+        else if (tag.number == TagTaxType || tag.number == TagReason || tag.number == TagReasonEx
+                 || tag.number == TagWorkModeEx || tag.number == TagDocNumber)
+            value = QString::number(FromLittleEndian(tag.value, 0, int(tag.value.size())));
+        else
+            value = QString::fromLatin1(tag.value).trimmed();
+        lines.append((withTags ? QStringLiteral("%1 (%2): %3") : QStringLiteral("%1: %3"))
+                         .arg(tag.name).arg(tag.number).arg(value));
+    }
+    lines.append(QStringLiteral("ФП: %1").arg(doc->fiscalSign));
+    call.Set(Prop::StringForPrinting, lines.join(QStringLiteral("\r\n")));
+    return ResOk;
+}
+
+const TEmuMethodDef kMethods[] = {
+    {Method::FNBeginRegistrationReport, 0xFF41, TEmuAccess::SysAdmin, FNBeginRegistrationReport, ReportTypeRequest},
+    {Method::FNBuildRegistrationReport, 0xFF42, TEmuAccess::SysAdmin, FNBuildRegistrationReport, RegistrationRequest},
+    {Method::FNBuildReregistrationReport, 0xFF34, TEmuAccess::SysAdmin, FNBuildReregistrationReport, RegistrationRequest},
+    {Method::FNCancelDocument, 0xFF08, TEmuAccess::SysAdmin, FNCancelDocument},
+    {Method::FNBeginCloseFiscalMode, 0xFF3C, TEmuAccess::SysAdmin, FNBeginCloseFiscalMode},
+    {Method::FNCloseFiscalMode, 0xFF3D, TEmuAccess::SysAdmin, FNCloseFiscalMode},
+    {Method::FNBeginCalculationStateReport, 0xFF38, TEmuAccess::SysAdmin, FNBeginCalculationStateReport},
+    {Method::FNBuildCalculationStateReport, 0xFF3A, TEmuAccess::SysAdmin, FNBuildCalculationStateReport},
+    {Method::FNGetCurrentSessionParams, 0xFF40, TEmuAccess::SysAdmin, FNGetCurrentSessionParams},
+    {Method::FNFindDocument, 0xFF0A, TEmuAccess::SysAdmin, FNFindDocument, DocumentNumberRequest},
+    {Method::FNReadFiscalBarcode, 0xFF3E, TEmuAccess::SysAdmin, FNReadFiscalBarcode, DocumentNumberRequest},
+    {Method::FNGetFiscalizationResult, 0xFF09, TEmuAccess::SysAdmin, FNGetFiscalizationResult},
+    {Method::FNGetFiscalizationResultByNumber, 0xFF44, TEmuAccess::SysAdmin, FNGetFiscalizationResultByNumber, RegistrationNumberRequest},
+    {Method::FNRequestRegistrationTLV, 0xFF45, TEmuAccess::SysAdmin, FNRequestRegistrationTLV, TagOfRegistrationRequest},
+    {Method::FNGetDocumentAsString, 0xFF46, TEmuAccess::SysAdmin, FNGetDocumentAsString, RegistrationNumberRequest},
+};
+
+} // namespace
+
+std::span<const TEmuMethodDef> EmuFNDocumentMethods() { return kMethods; }

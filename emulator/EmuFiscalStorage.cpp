@@ -1,0 +1,351 @@
+// Fiscal storage area: the storage's status, identity, resources, the
+// operator exchange queue, the reset of a debug storage and the update of the
+// marking-code check keys. The archive helpers shared with the document area
+// are here too.
+
+#include "EmuFiscalStorage.h"
+
+#include "EmuBytes.h"
+#include "EmuDispatch.h"
+#include "EmuResultCodes.h"
+#include "EmuSchema.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace emu {
+
+QString FsSerial(const TEmuState &s)
+{
+    return LogicalCell(s, kFsTable, 1, kFsStorageSerialField).toString();
+}
+
+int FsLastNumber(const TEmuState &s)
+{
+    return s.fs.archive.isEmpty() ? 0 : s.fs.archive.last().number;
+}
+
+quint32 FsSign(const TEmuFsState &fs, const TEmuFsDocument &doc)
+{
+    // FNV-1a over the content, then mixed with the storage's key.
+    const QByteArray content = QByteArray::number(doc.number) + ';' + QByteArray::number(doc.type) + ';'
+                               + QByteArray::number(doc.time) + ';' + QByteArray::number(doc.session) + ';'
+                               + QJsonDocument(QJsonObject::fromVariantMap(doc.data)).toJson(QJsonDocument::Compact);
+    quint32 h = 2166136261u ^ fs.key;
+    for (const char c : content) {
+        h ^= quint8(c);
+        h *= 16777619u;
+    }
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    h ^= h >> 12;
+    return h;
+}
+
+const TEmuFsDocument &FsAddDocument(TEmuState &s, int type, const QDateTime &time, const QVariantMap &data)
+{
+    TEmuFsDocument doc;
+    doc.number = FsLastNumber(s) + 1;
+    doc.type = type;
+    doc.time = time.toMSecsSinceEpoch();
+    doc.session = s.mode == ModeShiftClosed ? s.sessionNumber : s.sessionNumber + 1;
+    doc.data = data;
+    doc.tags = s.documentTags;
+    doc.fiscalSign = FsSign(s.fs, doc);
+    s.fs.archive.append(doc);
+    s.documentTags.clear();
+    s.fs.currentDocument = 0;
+    s.fs.documentData = false;
+    s.documentNumber = doc.number;
+    SetLogicalCell(s, kFsTable, 1, 19, qlonglong(doc.number));
+    return s.fs.archive.last();
+}
+
+void FsRunOperator(TEmuState &s, const QDateTime &now)
+{
+    if (!s.fs.exchangeSuspended)
+        for (TEmuFsDocument &doc : s.fs.archive)
+            if (!doc.ticket && now.toMSecsSinceEpoch() - doc.time >= kOperatorDelayMs)
+                doc.ticket = true;
+    if (s.fs.phase == TEmuFsPhase::ArchiveClosing && FsUnconfirmed(s).isEmpty())
+        s.fs.phase = TEmuFsPhase::ArchiveClosed;
+}
+
+QList<const TEmuFsDocument *> FsUnconfirmed(const TEmuState &s)
+{
+    QList<const TEmuFsDocument *> list;
+    for (const TEmuFsDocument &doc : s.fs.archive)
+        if (!doc.ticket)
+            list.append(&doc);
+    return list;
+}
+
+namespace {
+
+QVariantMap Receipt(int operation, qlonglong kopecks)
+{
+    return {{QStringLiteral("OperationType"), operation}, {QStringLiteral("Summ1"), kopecks}};
+}
+
+} // namespace
+
+void FsApplyPreset(TEmuState &s, TEmuPreset preset, const QDateTime &now)
+{
+    s.fs = TEmuFsState();
+    s.fs.expires = now.addDays(1095).toMSecsSinceEpoch();
+    s.documentNumber = 0;
+    if (preset == TEmuPreset::New)
+        return;
+    const QString inn = LogicalCell(s, kFsTable, 1, kFsInnField).toString();
+    const QVariantMap registration = {
+        {QStringLiteral("INN"), inn},
+        {QStringLiteral("KKTRegistrationNumber"), LogicalCell(s, kFsTable, 1, kFsRnmField).toString()},
+        {QStringLiteral("TaxType"), LogicalCell(s, kFsTable, 1, kFsTaxSystemField).toLongLong()},
+        {QStringLiteral("WorkMode"), LogicalCell(s, kFsTable, 1, kFsWorkModeField).toLongLong()},
+        {QStringLiteral("WorkModeEx"), qlonglong(0)},
+        {QStringLiteral("INNOFD"), LogicalCell(s, kFsTable, 1, 12).toString()},
+        {QStringLiteral("RegistrationReasonCodeEx"), qlonglong(0)},
+    };
+    const int mode = s.mode;
+    s.mode = ModeShiftClosed;
+    QDateTime t = now.addDays(-3);
+    const auto add = [&](int type, const QVariantMap &data) {
+        t = t.addSecs(600);
+        FsAddDocument(s, type, t, data);
+    };
+    const auto shift = [&](const QList<QVariantMap> &receipts, int correctionAt) {
+        s.mode = ModeShiftOpen;
+        add(FsDocShiftOpen, {});
+        for (int i = 0; i < receipts.size(); ++i)
+            add(i == correctionAt ? FsDocCorrection : FsDocReceipt, receipts[i]);
+        add(FsDocShiftClose, {});
+        s.mode = ModeShiftClosed;
+        ++s.sessionNumber;
+    };
+    add(FsDocRegistration, registration);
+    s.fs.registrations = {1};
+    s.fs.phase = TEmuFsPhase::Registered;
+    switch (preset) {
+    case TEmuPreset::FsRegisteredWithDocuments:
+        shift({Receipt(1, 10000), Receipt(2, 5050)}, -1);
+        shift({Receipt(1, 123456), Receipt(1, 99)}, 1);
+        // The operator has confirmed the first shift only.
+        for (TEmuFsDocument &doc : s.fs.archive)
+            doc.ticket = doc.session <= 1;
+        s.fs.exchangeSuspended = true;
+        break;
+    case TEmuPreset::FsArchiveClosed:
+        shift({Receipt(1, 25000)}, -1);
+        add(FsDocClose, {{QStringLiteral("INN"), inn},
+                         {QStringLiteral("KKTRegistrationNumber"), registration.value(QStringLiteral("KKTRegistrationNumber"))}});
+        for (TEmuFsDocument &doc : s.fs.archive)
+            doc.ticket = true;
+        s.fs.phase = TEmuFsPhase::ArchiveClosed;
+        break;
+    default:
+        s.fs.archive.first().ticket = true;
+        s.mode = mode;
+        if (mode != ModeShiftClosed)
+            FsAddDocument(s, FsDocShiftOpen, now, {});
+        break;
+    }
+}
+
+TEmuState &FsCallState(TEmuCall &call)
+{
+    FsRunOperator(call.State(), call.DeviceNow());
+    return call.State();
+}
+
+void SetDateTimeProps(TEmuCall &call, Prop date, Prop time, const QDateTime &value)
+{
+    call.Set(date, QVariant::fromValue(ToTDateTime(value.date().startOfDay())));
+    call.Set(time, QVariant::fromValue(TDateTime{value.time().msecsSinceStartOfDay() / 86400000.0}));
+}
+
+} // namespace emu
+
+namespace {
+
+using namespace emu;
+
+TEmuState &Fs(TEmuCall &call) { return FsCallState(call); }
+
+// Codes of FNLifeState by phase: set up, fiscal mode open, closed, data sent.
+int LifeState(TEmuFsPhase phase)
+{
+    switch (phase) {
+    case TEmuFsPhase::NotRegistered: return 0x01;
+    case TEmuFsPhase::Registered: return 0x03;
+    case TEmuFsPhase::ArchiveClosing: return 0x05;
+    case TEmuFsPhase::ArchiveClosed: return 0x0F;
+    }
+    return 0;
+}
+
+// Warning flags: bit 0 replace within 3 days, bit 1 resource 30 days
+// exhausted, bit 2 memory 99% full, bit 3 operator timeout exceeded.
+int WarningFlags(const TEmuState &s, const QDateTime &now)
+{
+    int flags = 0;
+    if (s.fs.expires - now.toMSecsSinceEpoch() < 3LL * 24 * 3600 * 1000)
+        flags |= 0x01;
+    const auto unconfirmed = FsUnconfirmed(s);
+    if (!unconfirmed.isEmpty() && now.toMSecsSinceEpoch() - unconfirmed.first()->time > 30LL * 24 * 3600 * 1000)
+        flags |= 0x08;
+    return flags;
+}
+
+int FNGetStatus(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    const QDateTime now = call.DeviceNow();
+    call.Set(Prop::FNLifeState, LifeState(s.fs.phase));
+    call.Set(Prop::FNCurrentDocument, s.fs.currentDocument);
+    call.Set(Prop::FNDocumentData, s.fs.documentData ? 1 : 0);
+    call.Set(Prop::FNSessionState, s.mode == ModeShiftClosed ? 0 : 1);
+    call.Set(Prop::FNWarningFlags, WarningFlags(s, now));
+    SetDateTimeProps(call, Prop::Date, Prop::Time, now);
+    call.Set(Prop::SerialNumber, FsSerial(s));
+    call.Set(Prop::DocumentNumber, FsLastNumber(s));
+    call.Answer(QByteArray(1, char(LifeState(s.fs.phase))) + QByteArray(1, char(s.fs.currentDocument))
+                + QByteArray(1, char(s.fs.documentData ? 1 : 0)) + QByteArray(1, char(s.mode == ModeShiftClosed ? 0 : 1))
+                + QByteArray(1, char(WarningFlags(s, now))) + ToDeviceText(FsSerial(s)).leftJustified(16, '\0', true)
+                + LittleEndian(quint64(FsLastNumber(s)), 4));
+    return ResOk;
+}
+
+int FNGetSerial(TEmuCall &call)
+{
+    const QString serial = FsSerial(Fs(call));
+    call.Set(Prop::SerialNumber, serial);
+    call.Answer(ToDeviceText(serial));
+    return ResOk;
+}
+
+int FNGetExpirationTime(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    const QDateTime expires = QDateTime::fromMSecsSinceEpoch(s.fs.expires);
+    call.Set(Prop::Date, QVariant::fromValue(ToTDateTime(expires.date().startOfDay())));
+    call.Set(Prop::FreeRegistration, kFsMaxRegistrations - int(s.fs.registrations.size()));
+    call.Set(Prop::RegistrationNumber, int(s.fs.registrations.size()));
+    return ResOk;
+}
+
+int FNGetVersion(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    call.Set(Prop::FNSoftVersion, QStringLiteral("fn_emu_v1.2.17"));
+    call.Set(Prop::FNSoftType, s.fs.debug ? 0 : 1);
+    return ResOk;
+}
+
+int FNGetImplementation(TEmuCall &call)
+{
+    Fs(call);
+    call.Set(Prop::FNImplementation, QStringLiteral("ФН-1.2 (эмулятор)"));
+    return ResOk;
+}
+
+int FNGetDocumentSize(TEmuCall &call)
+{
+    const auto unconfirmed = FsUnconfirmed(Fs(call));
+    // A document for the operator: a header and about 16 bytes a value.
+    const int size = unconfirmed.isEmpty() ? 0 : 64 + 16 * int(unconfirmed.first()->data.size());
+    call.Set(Prop::DocumentSize, size);
+    call.Set(Prop::NotificationSize, 0);
+    return ResOk;
+}
+
+int FNGetOSUSupportStatus(TEmuCall &call)
+{
+    Fs(call);
+    call.Set(Prop::FNOSUSupportStatus, 0);
+    return ResOk;
+}
+
+int FNGetFreeMemoryResource(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    call.Set(Prop::FN5YearResource, 250000 - int(s.fs.archive.size()));
+    call.Set(Prop::FN30DayResource, 512000 - int(FsUnconfirmed(s).size()));
+    call.Set(Prop::FNMarkingFillPercentage, 0);
+    return ResOk;
+}
+
+int FNGetInfoExchangeStatus(TEmuCall &call)
+{
+    const TEmuState &s = Fs(call);
+    const auto unconfirmed = FsUnconfirmed(s);
+    // Bit 0: transport connection open; bit 1: a message waits for the operator.
+    call.Set(Prop::InfoExchangeStatus, (s.fs.exchangeSuspended ? 0 : 1) | (unconfirmed.isEmpty() ? 0 : 2));
+    call.Set(Prop::MessageState, 0);
+    call.Set(Prop::MessageCount, int(unconfirmed.size()));
+    call.Set(Prop::DocumentNumber, unconfirmed.isEmpty() ? 0 : unconfirmed.first()->number);
+    SetDateTimeProps(call, Prop::Date, Prop::Time,
+                unconfirmed.isEmpty() ? QDateTime::fromMSecsSinceEpoch(0)
+                                      : QDateTime::fromMSecsSinceEpoch(unconfirmed.first()->time));
+    return ResOk;
+}
+
+// A debug storage returns to its factory state; a production one refuses.
+int FNResetState(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    if (!s.fs.debug)
+        return FsBadCommand;
+    if (call.Int(Prop::RequestType) != 0x16)
+        return FsBadParameter;
+    const bool debug = s.fs.debug;
+    const qint64 expires = s.fs.expires;
+    s.fs = TEmuFsState();
+    s.fs.debug = debug;
+    s.fs.expires = expires;
+    s.registered = false;
+    s.documentNumber = 0;
+    s.documentTags.clear();
+    for (int field : {kFsInnField, kFsRnmField})
+        SetLogicalCell(s, kFsTable, 1, field, QString());
+    SetLogicalCell(s, kFsTable, 1, 19, qlonglong(0));
+    SetLogicalCell(s, kFsTable, 1, 20, QString());
+    return ResOk;
+}
+
+QByteArray ResetRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::RequestType) & 0xFF)); }
+
+// Raw service command FE E1: the update of the marking-code check keys,
+// allowed with the storage's four access bytes. The answer byte: keys
+// updated (2), or FEh when they already are.
+int UpdateCheckKeys(TEmuCall &call, const QByteArray &data)
+{
+    static const QByteArray access = QByteArray::fromHex("5C7E39A6");
+    if (data != access)
+        return ResWrongPassword;
+    TEmuState &s = Fs(call);
+    call.Answer(QByteArray(1, char(s.fs.keysUpdated ? 0xFE : 2)));
+    s.fs.keysUpdated = true;
+    return ResOk;
+}
+
+const TEmuMethodDef kMethods[] = {
+    {Method::FNGetStatus, 0xFF01, TEmuAccess::SysAdmin, FNGetStatus},
+    {Method::FNGetSerial, 0xFF02, TEmuAccess::SysAdmin, FNGetSerial},
+    {Method::FNGetExpirationTime, 0xFF03, TEmuAccess::SysAdmin, FNGetExpirationTime},
+    {Method::FNGetVersion, 0xFF04, TEmuAccess::SysAdmin, FNGetVersion},
+    {Method::FNGetImplementation, 0xFF4A, TEmuAccess::SysAdmin, FNGetImplementation},
+    {Method::FNGetDocumentSize, 0xFF4B, TEmuAccess::SysAdmin, FNGetDocumentSize},
+    {Method::FNGetOSUSupportStatus, 0xFF4C, TEmuAccess::SysAdmin, FNGetOSUSupportStatus},
+    {Method::FNGetFreeMemoryResource, 0xFF4D, TEmuAccess::SysAdmin, FNGetFreeMemoryResource},
+    {Method::FNGetInfoExchangeStatus, 0xFF39, TEmuAccess::SysAdmin, FNGetInfoExchangeStatus},
+    {Method::FNResetState, 0xFF07, TEmuAccess::SysAdmin, FNResetState, ResetRequest},
+};
+
+const TEmuRawCommandDef kRawCommands[] = {
+    {0xFEE1, UpdateCheckKeys},
+};
+
+} // namespace
+
+std::span<const TEmuMethodDef> EmuFiscalStorageMethods() { return kMethods; }
+std::span<const TEmuRawCommandDef> EmuRawCommands() { return kRawCommands; }

@@ -1,0 +1,60 @@
+#pragma once
+// The emulated fiscal storage shared by the device areas: the archive, the
+// signing of documents, the simulated operator and the presets.
+
+#include "EmuDevice.h"
+#include "Zentor.h"
+
+#include <QDateTime>
+
+class TEmuCall;
+
+namespace emu {
+
+// Fiscal storage error codes the device answers with (their texts are the
+// storage's own).
+enum FsResult : int {
+    FsWrongState = 2,        // "Другое состояние ФН"
+    FsNoData = 8,            // "Нет запрошенных данных"
+    FsBadParameter = 9,      // "Некорректное значение параметров команды"
+    FsBadCommand = 10,       // "Некорректная команда"
+};
+
+// Document types of the archive (as the search reports them).
+enum FsDocType : int {
+    FsDocRegistration = 1, FsDocShiftOpen = 2, FsDocReceipt = 3, FsDocStrictForm = 4,
+    FsDocShiftClose = 5, FsDocClose = 6, FsDocReregistration = 11,
+    FsDocCalculationState = 21, FsDocCorrection = 31, FsDocStrictFormCorrection = 41,
+};
+
+// The simulated operator confirms documents this long after they were made.
+constexpr qint64 kOperatorDelayMs = 5000;
+// Registrations a storage takes (the first one included).
+constexpr int kFsMaxRegistrations = 30;
+// The storage's serial number kept in the fiscal storage table.
+QString FsSerial(const TEmuState &s);
+// The last document's number (0 when the archive is empty).
+int FsLastNumber(const TEmuState &s);
+// Appends a document to the archive: the next number, the storage's
+// signature and the tags of the open document; the device's last document
+// number follows it. Returns the archived document.
+const TEmuFsDocument &FsAddDocument(TEmuState &s, int type, const QDateTime &time, const QVariantMap &data);
+// The signature of a document: unsigned 32 bits from its content and the key.
+quint32 FsSign(const TEmuFsState &fs, const TEmuFsDocument &doc);
+// The simulated operator: confirms the documents older than
+// kOperatorDelayMs unless the exchange is suspended; a closing archive
+// closes when nothing is left.
+void FsRunOperator(TEmuState &s, const QDateTime &now);
+// Documents not confirmed yet, oldest first.
+QList<const TEmuFsDocument *> FsUnconfirmed(const TEmuState &s);
+// The fiscal storage as the preset leaves it (tables already at the preset's
+// values; the device's serial number set).
+void FsApplyPreset(TEmuState &s, TEmuPreset preset, const QDateTime &now);
+
+// The state of the call's device after the simulated operator has taken
+// what is due: every method of the fiscal storage starts with it.
+TEmuState &FsCallState(TEmuCall &call);
+// A point in time into a date property and a time property.
+void SetDateTimeProps(TEmuCall &call, Prop date, Prop time, const QDateTime &value);
+
+} // namespace emu

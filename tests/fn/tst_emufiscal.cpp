@@ -1,0 +1,351 @@
+// The emulated fiscal storage: documents, archive, registrations, the
+// simulated operator, the service commands and the saved state.
+
+#include "EmuFiscalStorage.h"
+#include "EmuSchema.h"
+#include "EmuTestSupport.h"
+#include "FiscalNumbers.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTest>
+
+namespace {
+
+const QDateTime kNow(QDate(2026, 3, 5), QTime(14, 7, 9));
+
+} // namespace
+
+class TstEmuFiscal : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { SetDriverClock([this] { return FNow; }); FNow = kNow; }
+    void cleanup() { SetDriverClock({}); }
+    void fiscalNumbers_data();
+    void fiscalNumbers();
+    void lifePhases_data();
+    void lifePhases();
+    void documentOfAnotherKindFails();
+    void cancelDropsDocumentAndTags();
+    void archiveNumberedAndSigned();
+    void registrationsServeTotalsAndTags();
+    void closingNeedsRegistrationAndClosedShift_data();
+    void closingNeedsRegistrationAndClosedShift();
+    void operatorConfirms();
+    void resetState_data();
+    void resetState();
+    void replacedStorage();
+    void checkKeysUpdate();
+    void stateSavedAndLoaded();
+    void oldStateFileLoads();
+
+private:
+    QDateTime FNow;
+};
+
+void TstEmuFiscal::fiscalNumbers_data()
+{
+    QTest::addColumn<QString>("inn");
+    QTest::addColumn<bool>("validInn");
+    QTest::addColumn<QString>("rnm");
+    QTest::newRow("10 digits") << "7700000009" << true << "";
+    QTest::newRow("10 digits, wrong check digit") << "7700000008" << false << "";
+    QTest::newRow("12 digits") << "500100732259" << true << "";
+    QTest::newRow("12 digits, second check digit wrong") << "500100732258" << false << "";
+    QTest::newRow("letters") << "77000000a9" << false << "";
+    QTest::newRow("11 digits") << "77000000091" << false << "";
+    // Order number 1, INN 1234567890, serial 12345: CRC 47981.
+    QTest::newRow("registration number") << "1234567890" << false << "0000000001047981";
+}
+
+void TstEmuFiscal::fiscalNumbers()
+{
+    QFETCH(QString, inn);
+    QFETCH(bool, validInn);
+    QFETCH(QString, rnm);
+    QCOMPARE(IsValidINN(inn), validInn);
+    if (rnm.isEmpty())
+        return;
+    QCOMPARE(GenerateRNM(QStringLiteral("1"), inn, QStringLiteral("12345")), rnm);
+    QCOMPARE(GenerateRNM(QString(), QString(), QString()), QStringLiteral("0000000000027160"));
+    QVERIFY(IsValidRNM(rnm, inn, QStringLiteral("12345")));
+    QVERIFY(!IsValidRNM(rnm, inn, QStringLiteral("12346")));
+}
+
+void TstEmuFiscal::lifePhases_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("life");
+    QTest::addColumn<int>("lastDocument");
+    QTest::addColumn<int>("unconfirmed");
+    QTest::newRow("fresh") << int(TEmuPreset::New) << 0x01 << 0 << 0;
+    QTest::newRow("registered") << int(TEmuPreset::Registered) << 0x03 << 1 << 0;
+    QTest::newRow("shift open") << int(TEmuPreset::ShiftOpen) << 0x03 << 2 << 1;
+    QTest::newRow("mixed documents") << int(TEmuPreset::FsRegisteredWithDocuments) << 0x03 << 9 << 4;
+    QTest::newRow("archive closed") << int(TEmuPreset::FsArchiveClosed) << 0x0F << 5 << 0;
+}
+
+void TstEmuFiscal::lifePhases()
+{
+    QFETCH(int, preset);
+    QFETCH(int, life);
+    QFETCH(int, lastDocument);
+    QFETCH(int, unconfirmed);
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset(preset));
+    QCOMPARE(f.ecr.FNGetStatus(), 0);
+    QCOMPARE(f.ecr.FNLifeState(), life);
+    QCOMPARE(f.ecr.DocumentNumber(), lastDocument);
+    QCOMPARE(f.ecr.SerialNumber(), QStringLiteral("9999000000000001"));
+    QCOMPARE(f.ecr.FNGetInfoExchangeStatus(), 0);
+    QCOMPARE(f.ecr.MessageCount(), unconfirmed);
+    QCOMPARE(f.ecr.FNGetExpirationTime(), 0);
+    QCOMPARE(f.ecr.RegistrationNumber(), lastDocument == 0 ? 0 : 1);
+    QCOMPARE(f.ecr.FreeRegistration(), emu::kFsMaxRegistrations - f.ecr.RegistrationNumber());
+}
+
+void TstEmuFiscal::documentOfAnotherKindFails()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::Registered);
+    QCOMPARE(f.ecr.FNBeginCloseFiscalMode(), 0);
+    QCOMPARE(f.ecr.FNGetStatus(), 0);
+    QCOMPARE(f.ecr.FNCurrentDocument(), 0x10);
+    QCOMPARE(f.ecr.FNBuildCalculationStateReport(), int(emu::FsWrongState));
+    f.ecr.setReportTypeInt(2);
+    QCOMPARE(f.ecr.FNBeginRegistrationReport(), int(emu::FsWrongState));
+    QCOMPARE(f.ecr.FNCancelDocument(), 0);
+    QCOMPARE(f.ecr.FNBuildCalculationStateReport(), 0);
+    QCOMPARE(f.ecr.DocumentNumber(), 2);
+    QCOMPARE(f.ecr.DocumentCount(), 0);    // the registration is confirmed, the report is not counted
+}
+
+void TstEmuFiscal::cancelDropsDocumentAndTags()
+{
+    TEmuFixture f;
+    f.ecr.setReportTypeInt(0);
+    QCOMPARE(f.ecr.FNBeginRegistrationReport(), 0);
+    f.ecr.setTagNumber(1203);
+    f.ecr.setTagType(7);
+    f.ecr.setTagValueStr(QStringLiteral("500100732259"));
+    QCOMPARE(f.ecr.FNSendTag(), 0);
+    QCOMPARE(f.device->DocumentTags().size(), 1);
+    QCOMPARE(f.ecr.FNCancelDocument(), 0);
+    QVERIFY(f.device->DocumentTags().isEmpty());
+    QCOMPARE(f.device->FiscalStorage().currentDocument, 0);
+    QVERIFY(f.device->FiscalStorage().archive.isEmpty());
+}
+
+void TstEmuFiscal::archiveNumberedAndSigned()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::FsRegisteredWithDocuments);
+    const TEmuFsState fs = f.device->FiscalStorage();
+    QSet<quint32> signs;
+    for (int i = 0; i < fs.archive.size(); ++i) {
+        const TEmuFsDocument &doc = fs.archive[i];
+        QCOMPARE(doc.number, i + 1);
+        QCOMPARE(doc.fiscalSign, emu::FsSign(fs, doc));
+        signs.insert(doc.fiscalSign);
+        f.ecr.setDocumentNumber(doc.number);
+        QCOMPARE(f.ecr.FNFindDocument(), 0);
+        QCOMPARE(f.ecr.DocumentType(), doc.type);
+        QCOMPARE(quint32(f.ecr.FiscalSign()), doc.fiscalSign);
+        QCOMPARE(f.ecr.OFDTicketReceived(), doc.ticket);
+    }
+    QCOMPARE(signs.size(), fs.archive.size());
+    f.ecr.setDocumentNumber(10);
+    QCOMPARE(f.ecr.FNFindDocument(), int(emu::FsNoData));
+    // Another key signs the same content otherwise.
+    TEmuFsState other = fs;
+    other.key ^= 1;
+    QVERIFY(emu::FsSign(other, fs.archive.first()) != fs.archive.first().fiscalSign);
+}
+
+void TstEmuFiscal::registrationsServeTotalsAndTags()
+{
+    TEmuFixture f;
+    const QString inn = QStringLiteral("7700000009");
+    const QString rnm = GenerateRNM(QStringLiteral("5"), inn, f.device->SerialNumber());
+    QCOMPARE(f.ecr.FNGetFiscalizationResult(), int(emu::FsNoData));
+    f.ecr.setINN(inn);
+    f.ecr.setKKTRegistrationNumber(rnm);
+    f.ecr.setTaxType(0);
+    QCOMPARE(f.ecr.FNBuildRegistrationReport(), int(emu::FsBadParameter));   // no tax system
+    f.ecr.setTaxType(3);
+    f.ecr.setWorkMode(4);
+    QCOMPARE(f.ecr.FNBuildRegistrationReport(), 0);
+    QCOMPARE(f.ecr.FNBuildRegistrationReport(), int(emu::FsWrongState));     // registered already
+    f.ecr.setRegistrationReasonCode(5);
+    QCOMPARE(f.ecr.FNBuildReregistrationReport(), int(emu::FsBadParameter));
+    f.ecr.setRegistrationReasonCode(3);
+    f.ecr.setTaxType(1);
+    QCOMPARE(f.ecr.FNBuildReregistrationReport(), 0);
+
+    const struct {
+        int number;
+        int tax;
+        int reason;
+        int document;
+    } cases[] = {{1, 3, 0, 1}, {2, 1, 3, 2}};
+    for (const auto &c : cases) {
+        f.ecr.setRegistrationNumber(c.number);
+        QCOMPARE(f.ecr.FNGetFiscalizationResultByNumber(), 0);
+        QCOMPARE(f.ecr.TaxType(), c.tax);
+        QCOMPARE(f.ecr.WorkMode(), 4);
+        QCOMPARE(f.ecr.RegistrationReasonCode(), c.reason);
+        QCOMPARE(f.ecr.DocumentNumber(), c.document);
+        QCOMPARE(f.ecr.INN(), inn);
+        f.ecr.setTagNumber(1062);
+        QCOMPARE(f.ecr.FNRequestRegistrationTLV(), 0);
+        QCOMPARE(f.ecr.TLVData(), QString::fromLatin1("\x26\x04\x01\x00", 4) + QChar(c.tax));
+    }
+    f.ecr.setRegistrationNumber(3);
+    QCOMPARE(f.ecr.FNGetFiscalizationResultByNumber(), int(emu::FsNoData));
+    QCOMPARE(f.ecr.FNGetFiscalizationResult(), 0);
+    QCOMPARE(f.ecr.DocumentNumber(), 2);
+    const TEmuState state = f.device->State();
+    QCOMPARE(emu::LogicalCell(state, emu::kFsTable, 1, emu::kFsRnmField).toString(), rnm);
+    QCOMPARE(emu::LogicalCell(state, emu::kFsTable, 1, 19).toLongLong(), 2LL);
+}
+
+void TstEmuFiscal::closingNeedsRegistrationAndClosedShift_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<int>("code");
+    QTest::newRow("not registered") << int(TEmuPreset::New) << int(emu::FsWrongState);
+    QTest::newRow("shift open") << int(TEmuPreset::ShiftOpen) << 115;
+    QTest::newRow("registered, shift closed") << int(TEmuPreset::Registered) << 0;
+    QTest::newRow("closed already") << int(TEmuPreset::FsArchiveClosed) << int(emu::FsWrongState);
+}
+
+void TstEmuFiscal::closingNeedsRegistrationAndClosedShift()
+{
+    QFETCH(int, preset);
+    QFETCH(int, code);
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset(preset));
+    QCOMPARE(f.ecr.FNCloseFiscalMode(), code);
+}
+
+void TstEmuFiscal::operatorConfirms()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::FsRegisteredWithDocuments);
+    FNow = kNow.addSecs(3600);
+    QCOMPARE(f.ecr.FNGetInfoExchangeStatus(), 0);
+    QCOMPARE(f.ecr.MessageCount(), 4);                 // exchange suspended
+    QCOMPARE(f.ecr.DocumentNumber(), 6);
+    f.device->SetOperatorExchangeSuspended(false);
+    QCOMPARE(f.ecr.FNGetInfoExchangeStatus(), 0);
+    QCOMPARE(f.ecr.MessageCount(), 0);
+    QCOMPARE(f.ecr.FNCloseFiscalMode(), 0);
+    QCOMPARE(f.ecr.FNGetInfoExchangeStatus(), 0);
+    QCOMPARE(f.ecr.MessageCount(), 1);                 // made just now
+    QCOMPARE(f.device->FiscalStorage().phase, TEmuFsPhase::ArchiveClosing);
+    FNow = FNow.addMSecs(emu::kOperatorDelayMs);
+    QCOMPARE(f.ecr.FNGetStatus(), 0);
+    QCOMPARE(f.ecr.FNLifeState(), 0x0F);
+}
+
+void TstEmuFiscal::resetState_data()
+{
+    QTest::addColumn<bool>("debug");
+    QTest::addColumn<int>("requestType");
+    QTest::addColumn<int>("code");
+    QTest::newRow("debug storage") << true << 0x16 << 0;
+    QTest::newRow("debug storage, other request") << true << 1 << int(emu::FsBadParameter);
+    QTest::newRow("production storage") << false << 0x16 << int(emu::FsBadCommand);
+}
+
+void TstEmuFiscal::resetState()
+{
+    QFETCH(bool, debug);
+    QFETCH(int, requestType);
+    QFETCH(int, code);
+    TEmuFixture f;
+    f.device->ReplaceFiscalStorage(debug);
+    f.device->Modify([](TEmuState &s) { emu::FsApplyPreset(s, TEmuPreset::Registered, kNow); });
+    f.device->Modify([debug](TEmuState &s) { s.fs.debug = debug; });
+    QCOMPARE(f.ecr.FNGetVersion(), 0);
+    QCOMPARE(f.ecr.FNSoftType(), debug ? 0 : 1);
+    f.ecr.setRequestType(requestType);
+    QCOMPARE(f.ecr.FNResetState(), code);
+    QCOMPARE(f.device->FiscalStorage().phase, code == 0 ? TEmuFsPhase::NotRegistered : TEmuFsPhase::Registered);
+    QCOMPARE(f.device->FiscalStorage().archive.isEmpty(), code == 0);
+}
+
+void TstEmuFiscal::replacedStorage()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::FsArchiveClosed);
+    f.device->ReplaceFiscalStorage(false);
+    QCOMPARE(f.ecr.FNGetSerial(), 0);
+    QCOMPARE(f.ecr.SerialNumber(), QStringLiteral("9999000000000002"));
+    QCOMPARE(f.ecr.FNGetStatus(), 0);
+    QCOMPARE(f.ecr.FNLifeState(), 0x01);
+    QCOMPARE(f.ecr.DocumentNumber(), 0);
+}
+
+void TstEmuFiscal::checkKeysUpdate()
+{
+    TEmuFixture f;
+    f.ecr.setBinaryConversion(1);
+    const struct {
+        const char *command;
+        int code;
+        const char *answer;
+    } steps[] = {
+        {"FE E1 5C 7E 39 A6", 0, "FE E1 00 02"},
+        {"FE E1 5C 7E 39 A6", 0, "FE E1 00 FE"},
+        {"FE E1 01 02 03 04", 79, "FE E1 4F"},
+    };
+    for (const auto &step : steps) {
+        f.ecr.setTransferBytes(QString::fromLatin1(step.command));
+        QCOMPARE(f.ecr.ExchangeBytes(), step.code);
+        QCOMPARE(f.ecr.TransferBytes(), QString::fromLatin1(step.answer));
+        QCOMPARE(f.ecr.ECRInput(), QStringLiteral("FE E1 ** ** ** **"));
+    }
+}
+
+void TstEmuFiscal::stateSavedAndLoaded()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::FsRegisteredWithDocuments);
+    f.ecr.setReportTypeInt(2);
+    QCOMPARE(f.ecr.FNBeginRegistrationReport(), 0);
+    const QByteArray saved = f.device->Serialize();
+    TEmuFixture g;
+    QVERIFY(g.device->Deserialize(saved));
+    const TEmuFsState a = f.device->FiscalStorage(), b = g.device->FiscalStorage();
+    QCOMPARE(b.phase, a.phase);
+    QCOMPARE(b.currentDocument, 0x13);
+    QCOMPARE(b.exchangeSuspended, true);
+    QCOMPARE(b.registrations, a.registrations);
+    QCOMPARE(b.archive.size(), a.archive.size());
+    for (int i = 0; i < a.archive.size(); ++i) {
+        QCOMPARE(b.archive[i].fiscalSign, a.archive[i].fiscalSign);
+        QCOMPARE(b.archive[i].ticket, a.archive[i].ticket);
+        QCOMPARE(b.archive[i].data, a.archive[i].data);
+        QCOMPARE(emu::FsSign(b, b.archive[i]), a.archive[i].fiscalSign);
+    }
+}
+
+// A state file written before the storage was modelled loads as a storage
+// holding the registration kept in the tables.
+void TstEmuFiscal::oldStateFileLoads()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::Registered);
+    QJsonObject o = QJsonDocument::fromJson(f.device->Serialize()).object();
+    o.remove(QStringLiteral("fiscalStorage"));
+    TEmuFixture g;
+    QVERIFY(g.device->Deserialize(QJsonDocument(o).toJson()));
+    QCOMPARE(g.ecr.FNGetFiscalizationResult(), 0);
+    QCOMPARE(g.ecr.INN(), QStringLiteral("7700000009"));
+    QCOMPARE(g.device->FiscalStorage().phase, TEmuFsPhase::Registered);
+}
+
+QTEST_MAIN(TstEmuFiscal)
+#include "tst_emufiscal.moc"
