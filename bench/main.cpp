@@ -2,6 +2,7 @@
 
 #include "EmuWorld.h"
 #include "LangUtils.h"
+#include "fmuExPayments.h"
 #include "fmuMain.h"
 #include "untDevicePages.h"
 #include "untFNPages.h"
@@ -78,6 +79,8 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
+        // The extra payment sums of the receipt page: loaded now, saved when it goes.
+        TfmExPayments exPayments;
         TfmMain window;
         window.show();
         if (options.parser.isSet(options.closeWhenShown))

@@ -2,6 +2,7 @@
 
 #include "EmuSearch.h"
 
+#include <QNetworkProxy>
 #include <QTimer>
 #include <QUdpSocket>
 #include <mutex>
@@ -62,6 +63,7 @@ TEmuAnnouncer::TEmuAnnouncer(std::shared_ptr<TEmuWorld> world, int udpPort, int 
       FSocket(new QUdpSocket(this))
 {
     // The datagram leaves from the device's own address, as the listener checks.
+    FSocket->setProxy(QNetworkProxy::NoProxy);
     FSocket->bind(FTarget, 0);
     if (intervalMs > 0) {
         FTimer = new QTimer(this);

@@ -98,8 +98,11 @@ int TEmuBackend::Call(Method id)
 {
     const TEmuMethodDef *def = FindEmuMethod(id);
     if (def && !def->needsDevice) {
+        // Answered by the driver itself: no exchange with the device, so the
+        // data last sent and received stay as they were.
         TEmuCall call(*FWorld, FProps, nullptr);
-        return Finish(def->run(call), QString(), QString());
+        return Finish(def->run(call), FProps.Get(Prop::ECRInput).toString(),
+                      FProps.Get(Prop::ECROutput).toString());
     }
 
     const auto device = Resolve();
@@ -129,14 +132,16 @@ int TEmuBackend::Call(Method id)
 
     if (call.operatorNumber != 0)
         FProps.Set(Prop::OperatorNumber, call.operatorNumber);
-    QString input, output;
+    // A method without a frame of its own makes no exchange: the data last
+    // sent and received stay as they were.
+    QString input = FProps.Get(Prop::ECRInput).toString();
+    QString output = FProps.Get(Prop::ECROutput).toString();
     if (call.HasFrames()) {
         input = call.InputFrame();
         output = call.OutputFrame();
     } else if (def && def->command != 0) {
         input = emu::RequestFrame(def->command, def->access != TEmuAccess::None, request);
-        if (code >= 0)
-            output = emu::AnswerFrame(def->command, code, call.AnswerData());
+        output = code >= 0 ? emu::AnswerFrame(def->command, code, call.AnswerData()) : QString();
     }
     device->PersistLocked();
     return Finish(code, input, output);

@@ -164,6 +164,10 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
     s.cashRegisters.clear();
     s.operationRegisters.clear();
     s.bufferedZReport.clear();
+    s.receiptType = 0;
+    s.receiptCorrection = false;
+    s.receiptItems.clear();
+    s.nonClearable = {};
     auto fs = [&s](int field, const QVariant &value) { emu::SetLogicalCell(s, emu::kFsTable, 1, field, value); };
     fs(emu::kFsSerialField, serial);
     fs(emu::kFsStorageSerialField, QStringLiteral("99990000") + Padded(serial, 8));
@@ -424,6 +428,19 @@ QByteArray TEmuDevice::SerializeLocked() const
     o.insert(QStringLiteral("cashRegisters"), registers(s.cashRegisters));
     o.insert(QStringLiteral("operationRegisters"), registers(s.operationRegisters));
     o.insert(QStringLiteral("bufferedZReport"), QJsonArray::fromStringList(s.bufferedZReport));
+    {
+        QJsonObject r;
+        r.insert(QStringLiteral("type"), s.receiptType);
+        r.insert(QStringLiteral("correction"), s.receiptCorrection);
+        QJsonArray items, totals;
+        for (qint64 amount : s.receiptItems)
+            items.append(QString::number(amount));
+        for (qint64 total : s.nonClearable)
+            totals.append(QString::number(total));
+        r.insert(QStringLiteral("items"), items);
+        r.insert(QStringLiteral("nonClearable"), totals);
+        o.insert(QStringLiteral("receipt"), r);
+    }
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -507,6 +524,16 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
     s.operationRegisters = registers(o.value(QStringLiteral("operationRegisters")).toObject());
     for (const QJsonValue &line : o.value(QStringLiteral("bufferedZReport")).toArray())
         s.bufferedZReport.append(line.toString());
+    {
+        const QJsonObject r = o.value(QStringLiteral("receipt")).toObject();
+        s.receiptType = r.value(QStringLiteral("type")).toInt();
+        s.receiptCorrection = r.value(QStringLiteral("correction")).toBool();
+        for (const QJsonValue &item : r.value(QStringLiteral("items")).toArray())
+            s.receiptItems.append(item.toString().toLongLong());
+        const QJsonArray totals = r.value(QStringLiteral("nonClearable")).toArray();
+        for (int i = 0; i < int(s.nonClearable.size()) && i < totals.size(); ++i)
+            s.nonClearable[std::size_t(i)] = totals[i].toString().toLongLong();
+    }
 
     std::lock_guard l(FLock);
     {

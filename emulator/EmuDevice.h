@@ -154,6 +154,15 @@ struct TEmuState {
     // each cut); not saved.
     QList<TEmuPaperLine> paper;
     QList<int> cuts;
+    // Receipts (EmuReceipts.cpp), saved under "receipt" (absent: none open,
+    // totals 0). The open receipt's type (1 sale, 2 sale return, 3 purchase,
+    // 4 purchase return; 0 none), whether it is a correction receipt, the
+    // amounts of its items (raw, 4 decimals); the non-resettable totals of
+    // the four types (raw).
+    int receiptType = 0;
+    bool receiptCorrection = false;
+    QList<qint64> receiptItems;
+    std::array<qint64, 4> nonClearable{};
 };
 
 class TEmuDevice {

@@ -48,7 +48,7 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuTableMethods, EmuPrinterMethods, EmuTagMethods, EmuExchangeMethods,
                           EmuFiscalStorageMethods, EmuFNDocumentMethods,
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
-                          EmuPortMethods, EmuTablesDialogMethods})
+                          EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

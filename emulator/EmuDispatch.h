@@ -125,5 +125,6 @@ std::span<const TEmuMethodDef> EmuTableFileMethods();
 std::span<const TEmuMethodDef> EmuFiscalStorageMethods();
 std::span<const TEmuMethodDef> EmuFNDocumentMethods();
 std::span<const TEmuMethodDef> EmuPortMethods();
+std::span<const TEmuMethodDef> EmuReceiptMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

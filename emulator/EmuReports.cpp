@@ -4,6 +4,7 @@
 // report prints onto the paper.
 
 #include "EmuDispatch.h"
+#include "EmuReceipts.h"
 #include "EmuFiscalStorage.h"
 #include "EmuRegisters.h"
 #include "EmuResultCodes.h"
@@ -259,3 +260,9 @@ const TEmuMethodDef kMethods[] = {
 } // namespace
 
 std::span<const TEmuMethodDef> EmuReportMethods() { return kMethods; }
+
+int emu::OpenShift(TEmuCall &call) { return OpenSession(call); }
+void emu::PrintLines(TEmuCall &call, const QStringList &lines) { Print(call, lines); }
+QString emu::PrintPair(TEmuCall &call, const QString &name, const QString &value) { return Pair(call, name, value); }
+QStringList emu::PrintHeading(TEmuCall &call, const QString &title) { return Heading(call, title); }
+QString emu::AmountText(qint64 raw) { return Amount(raw); }

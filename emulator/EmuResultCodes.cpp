@@ -29,6 +29,8 @@ const ResultEntry kResults[] = {
     {ResNoSuchTable, QT_TRANSLATE_NOOP("Emulator", "Таблица, ряд или поле не существует")},
     {ResNoPaper, QT_TRANSLATE_NOOP("Emulator", "Нет чековой ленты")},
     {ResWrongMode, QT_TRANSLATE_NOOP("Emulator", "Команда не поддерживается в данном режиме")},
+    {ResPaymentsShort, QT_TRANSLATE_NOOP("Emulator", "Сумма всех типов оплаты меньше итога чека")},
+    {ResNoCash, QT_TRANSLATE_NOOP("Emulator", "Не хватает наличности в кассе")},
 };
 
 const ResultEntry *Find(int code)

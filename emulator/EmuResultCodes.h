@@ -21,6 +21,8 @@ enum Result : int {
     ResNoSuchTable = 93,       // table, row or field does not exist
     ResNoPaper = 107,
     ResWrongMode = 115,        // the command is not allowed in this mode
+    ResPaymentsShort = 69,     // the payments do not cover the receipt total
+    ResNoCash = 70,            // not enough cash in the drawer
 };
 
 // The text of a result code; codes without a text of their own give a

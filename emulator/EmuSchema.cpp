@@ -88,8 +88,28 @@ const QList<TEmuTableDef> &Tables()
              return fields;
          }(),
          [](int, int field) -> QVariant { return qlonglong(field == kFfdVersionField ? 4 : 0); }},
+        {kAutomatTable, QStringLiteral("Параметры автомата"), 1, {Str("Номер автомата", 20)},
+         [](int, int) -> QVariant { return QString(); }},
+        {kCoreSettingsTable, QStringLiteral("Настройки кассового ядра"), 1,
+         [] {
+             QVector<TEmuFieldDef> fields;
+             for (int f = 1; f <= 32; ++f)
+                 fields.append(f == kCoreFfdVersionField     ? Num("Версия ФФД", 1, 0, 4)
+                               : f == kCoreRegisterFfdField ? Num("Версия ФФД для регистрации", 1, 0, 4)
+                               : f == 32                    ? Num("Регистрация через ядро", 1, 0, 1)
+                                                            : TEmuFieldDef{QStringLiteral("Резерв %1").arg(f), false, 1, 0, 255});
+             return fields;
+         }(),
+         [](int, int field) -> QVariant { return qlonglong(field == kCoreFfdVersionField ? 4 : 0); }, true},
+        {kCoreAutomatTable, QStringLiteral("Автомат"), 1, {Str("Номер автомата", 20)},
+         [](int, int) -> QVariant { return QString(); }, true},
     };
     return tables;
+}
+
+bool OnModel(const TEmuTableDef &table, const TEmuModelDef &model)
+{
+    return !table.cashCoreOnly || model.CashCore();
 }
 
 } // namespace
@@ -100,13 +120,14 @@ int PhysicalTable(const TEmuModelDef &model, int logical)
 {
     if (logical == kFsTable) return model.fsTable;
     if (logical == kOfdTable) return model.ofdTable;
+    if (logical == kAutomatTable) return model.exchangeTable;
     return logical;
 }
 
 const TEmuTableDef *TableDef(const TEmuModelDef &model, int physical)
 {
     for (const TEmuTableDef &t : Tables())
-        if (PhysicalTable(model, t.logical) == physical)
+        if (OnModel(t, model) && PhysicalTable(model, t.logical) == physical)
             return &t;
     return nullptr;
 }
@@ -115,7 +136,8 @@ QList<int> TableNumbers(const TEmuModelDef &model)
 {
     QList<int> numbers;
     for (const TEmuTableDef &t : Tables())
-        numbers.append(PhysicalTable(model, t.logical));
+        if (OnModel(t, model))
+            numbers.append(PhysicalTable(model, t.logical));
     std::sort(numbers.begin(), numbers.end());
     return numbers;
 }
@@ -124,6 +146,8 @@ QMap<int, QVector<QVector<QVariant>>> FactoryTables(const TEmuModelDef &model)
 {
     QMap<int, QVector<QVector<QVariant>>> tables;
     for (const TEmuTableDef &t : Tables()) {
+        if (!OnModel(t, model))
+            continue;
         QVector<QVector<QVariant>> rows(t.rows);
         for (int r = 0; r < t.rows; ++r)
             for (int f = 0; f < t.fields.size(); ++f)

@@ -25,6 +25,8 @@ struct TEmuTableDef {
     QVector<TEmuFieldDef> fields;
     // The factory value of a cell (row and field 1-based).
     QVariant (*factory)(int row, int field) = nullptr;
+    // A table of the cash-core model only.
+    bool cashCoreOnly = false;
 };
 
 namespace emu {
@@ -37,6 +39,14 @@ constexpr int kOfdTable = 19;
 constexpr int kRegionalTable = 17;
 constexpr int kFfdVersionField = 17;
 constexpr int kTimeZoneField = 66;
+// The automatic device's table (model parameter 75 names it).
+constexpr int kAutomatTable = 24;
+// Tables of the cash-core model only: its settings (the FFD version it works
+// in, field 4; the version to register, field 29) and its automatic device.
+constexpr int kCoreSettingsTable = 10;
+constexpr int kCoreFfdVersionField = 4;
+constexpr int kCoreRegisterFfdField = 29;
+constexpr int kCoreAutomatTable = 16;
 // Rows of the cashiers table.
 constexpr int kOperatorCount = 28;
 constexpr int kAdminRow = 29;

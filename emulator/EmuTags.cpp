@@ -1,9 +1,12 @@
 // Fiscal storage tags kept on the open document: single tags, tags bound to
-// the last operation, and STLV tags built from their children.
+// the last item of the open receipt, STLV tags built from their children and
+// ready TLV data; every tag is checked against the tag dictionary.
 
+#include "BinUtils.h"
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
 #include "EmuResultCodes.h"
+#include "EmuTlv.h"
 
 #include <QRegularExpression>
 
@@ -30,11 +33,36 @@ int TagFromProps(TEmuCall &call, TEmuTag &tag)
         tag.value = qulonglong(intValue);
         return emu::ResOk;
     case TagUInt32:
-    case TagBitField:
         tag.value = qulonglong(quint32(intValue));
         return emu::ResOk;
+    case TagBitField: {
+        // The bytes of TagValueBin when given, else the number.
+        const QByteArray bin = StringToBytes(call.Str(Prop::TagValueBin));
+        tag.value = bin.isEmpty() ? qulonglong(quint32(intValue)) : qulonglong(emu::FromLittleEndian(bin, 0, 8));
+        return emu::ResOk;
+    }
+    case emu::TagByteArray:
+        tag.value = StringToBytes(call.Str(Prop::TagValueBin));
+        return emu::ResOk;
+    case emu::TagFVLNCode: {
+        const double value = call.Get(Prop::TagValueFVLND).toDouble();
+        if (!(value >= 0) || value > 1e15)
+            return emu::ResBadParameter;
+        QString text = QString::number(value, 'f', 6);
+        while (text.endsWith(QLatin1Char('0')))
+            text.chop(1);
+        if (text.endsWith(QLatin1Char('.')))
+            text.chop(1);
+        tag.value = text;
+        return emu::ResOk;
+    }
     case TagVLN: {
-        const QString text = call.Str(Prop::TagValueVLN).trimmed();
+        // The decimal text of TagValueVLN when given, else the bytes of
+        // TagValueBin (least significant first).
+        const QByteArray bin = StringToBytes(call.Str(Prop::TagValueBin));
+        QString text = call.Str(Prop::TagValueVLN).trimmed();
+        if (text.isEmpty() && !bin.isEmpty() && bin.size() <= 8)
+            text = QString::number(emu::FromLittleEndian(bin, 0, int(bin.size())));
         bool ok = false;
         const quint64 value = text.toULongLong(&ok);
         const int length = call.Int(Prop::TagValueLength);
@@ -66,6 +94,20 @@ int TagFromProps(TEmuCall &call, TEmuTag &tag)
     }
 }
 
+// The tag of the properties, checked against the dictionary.
+int CheckedTagFromProps(TEmuCall &call, TEmuTag &tag)
+{
+    if (const int code = TagFromProps(call, tag))
+        return code;
+    return emu::CheckTag(tag);
+}
+
+// A tag bound to an item needs one in the open receipt.
+int CanBindToItem(TEmuCall &call)
+{
+    return call.State().receiptItems.isEmpty() ? emu::ResWrongMode : emu::ResOk;
+}
+
 QByteArray TagRequest(TEmuCall &call)
 {
     return emu::LittleEndian(quint64(call.Int(Prop::TagNumber)), 2)
@@ -74,8 +116,11 @@ QByteArray TagRequest(TEmuCall &call)
 
 int SendTag(TEmuCall &call, bool operation)
 {
+    if (operation)
+        if (const int code = CanBindToItem(call))
+            return code;
     TEmuTag tag;
-    if (const int code = TagFromProps(call, tag))
+    if (const int code = CheckedTagFromProps(call, tag))
         return code;
     tag.operation = operation;
     call.State().documentTags.append(tag);
@@ -103,7 +148,7 @@ int FNAddTag(TEmuCall &call)
     if (!s.stlvOpen)
         return emu::ResBadParameter;
     TEmuTag tag;
-    if (const int code = TagFromProps(call, tag))
+    if (const int code = CheckedTagFromProps(call, tag))
         return code;
     s.stlv.children.append(tag);
     return emu::ResOk;
@@ -114,6 +159,11 @@ int SendSTLV(TEmuCall &call, bool operation)
     TEmuState &s = call.State();
     if (!s.stlvOpen || s.stlv.number != call.Int(Prop::TagNumber))
         return emu::ResBadParameter;
+    if (operation)
+        if (const int code = CanBindToItem(call))
+            return code;
+    if (const int code = emu::CheckTag(s.stlv))
+        return code;
     TEmuTag tag = s.stlv;
     tag.operation = operation;
     s.documentTags.append(tag);
@@ -125,6 +175,57 @@ int SendSTLV(TEmuCall &call, bool operation)
 int FNSendSTLVTag(TEmuCall &call) { return SendSTLV(call, false); }
 int FNSendSTLVTagOperation(TEmuCall &call) { return SendSTLV(call, true); }
 
+// Ready TLV data (TLVData, one character a byte): refused whole when it
+// does not decode or a tag fails the dictionary.
+int SendTLV(TEmuCall &call, bool operation)
+{
+    if (operation)
+        if (const int code = CanBindToItem(call))
+            return code;
+    const std::optional<QList<TEmuTag>> tags = emu::DecodeTags(StringToBytes(call.Str(Prop::TLVData)));
+    if (!tags || tags->isEmpty())
+        return emu::ResBadParameter;
+    for (const TEmuTag &tag : *tags)
+        if (const int code = emu::CheckTag(tag))
+            return code;
+    for (TEmuTag tag : *tags) {
+        tag.operation = operation;
+        call.State().documentTags.append(tag);
+    }
+    return emu::ResOk;
+}
+
+int FNSendTLV(TEmuCall &call) { return SendTLV(call, false); }
+int FNSendTLVOperation(TEmuCall &call) { return SendTLV(call, true); }
+
+QByteArray TLVRequest(TEmuCall &call) { return StringToBytes(call.Str(Prop::TLVData)); }
+
+// The tag of the properties as TLV in TLVData; the STLV being built when
+// TagNumber names it.
+int GetTagAsTLV(TEmuCall &call)
+{
+    const TEmuState &s = call.State();
+    TEmuTag tag;
+    if (s.stlvOpen && s.stlv.number == call.Int(Prop::TagNumber))
+        tag = s.stlv;
+    else if (const int code = CheckedTagFromProps(call, tag))
+        return code;
+    call.Set(Prop::TLVData, BytesToString(emu::EncodeTag(tag)));
+    return emu::ResOk;
+}
+
+// The dictionary's name, type and maximum length of TagNumber.
+int FNGetTagDescription(TEmuCall &call)
+{
+    const emu::TTagInfo *info = emu::FindTagInfo(call.Int(Prop::TagNumber));
+    if (!info)
+        return emu::ResBadParameter;
+    call.Set(Prop::TagDescription, QString::fromUtf8(info->name));
+    call.Set(Prop::TagType, info->type);
+    call.Set(Prop::TagValueLength, info->maxLength);
+    return emu::ResOk;
+}
+
 // Adding to an STLV tag happens in the driver; sending goes to the device.
 const TEmuMethodDef kMethods[] = {
     {Method::FNSendTag, 0xFE60, TEmuAccess::Operator, FNSendTag, TagRequest},
@@ -133,6 +234,10 @@ const TEmuMethodDef kMethods[] = {
     {Method::FNAddTag, 0, TEmuAccess::None, FNAddTag},
     {Method::FNSendSTLVTag, 0xFE60, TEmuAccess::Operator, FNSendSTLVTag, TagRequest},
     {Method::FNSendSTLVTagOperation, 0xFE61, TEmuAccess::Operator, FNSendSTLVTagOperation, TagRequest},
+    {Method::FNSendTLV, 0xFF0C, TEmuAccess::Operator, FNSendTLV, TLVRequest},
+    {Method::FNSendTLVOperation, 0xFF4D, TEmuAccess::Operator, FNSendTLVOperation, TLVRequest},
+    {Method::GetTagAsTLV, 0, TEmuAccess::None, GetTagAsTLV},
+    {Method::FNGetTagDescription, 0, TEmuAccess::None, FNGetTagDescription, nullptr, false},
 };
 
 } // namespace

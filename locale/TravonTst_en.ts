@@ -1843,5 +1843,381 @@
         <source>Коды причин изменения сведений о ККТ</source>
         <translation>Reasons for changed register data</translation>
     </message>
+    <message>
+        <source>Операции ФН</source>
+        <translation>Fiscal storage operations</translation>
+    </message>
+    <message>
+        <source>Атрибуты чека</source>
+        <translation>Receipt attributes</translation>
+    </message>
+    <message>
+        <source>Теги ОФД</source>
+        <translation>OFD tags</translation>
+    </message>
+    <message>
+        <source>Чек коррекции (ФФД 1.05)</source>
+        <translation>Correction receipt (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Агент</source>
+        <translation>Agent</translation>
+    </message>
+    <message>
+        <source>Доп. типы оплаты</source>
+        <translation>Extra payment types</translation>
+    </message>
+    <message>
+        <source>Открыть чек</source>
+        <translation>Open receipt</translation>
+    </message>
+    <message>
+        <source>Открыть чек с НДС 20</source>
+        <translation>Open receipt with VAT 20</translation>
+    </message>
+    <message>
+        <source>Открыть чек коррекции</source>
+        <translation>Open correction receipt</translation>
+    </message>
+    <message>
+        <source>Открыть чек коррекции с НДС 20</source>
+        <translation>Open correction receipt with VAT 20</translation>
+    </message>
+    <message>
+        <source>Добавить позицию v2</source>
+        <translation>Add item v2</translation>
+    </message>
+    <message>
+        <source>Добавить позицию v2 + Агент*</source>
+        <translation>Add item v2 + agent*</translation>
+    </message>
+    <message>
+        <source>Подытог чека</source>
+        <translation>Receipt subtotal</translation>
+    </message>
+    <message>
+        <source>Закрытие чека расширенное v2</source>
+        <translation>Extended receipt closing v2</translation>
+    </message>
+    <message>
+        <source>Запрос необнуляемых сумм</source>
+        <translation>Non-resettable totals</translation>
+    </message>
+    <message>
+        <source>Адм. отмена чека</source>
+        <translation>Admin receipt cancel</translation>
+    </message>
+    <message>
+        <source>Продолжить печать</source>
+        <translation>Continue printing</translation>
+    </message>
+    <message>
+        <source>Печать копии последнего документа</source>
+        <translation>Print copy of last document</translation>
+    </message>
+    <message>
+        <source>Внесение</source>
+        <translation>Cash in</translation>
+    </message>
+    <message>
+        <source>Выплата</source>
+        <translation>Cash out</translation>
+    </message>
+    <message>
+        <source>Расширен. типы оплат...</source>
+        <translation>Extended payment types...</translation>
+    </message>
+    <message>
+        <source>Подытог чека: </source>
+        <translation>Receipt subtotal: </translation>
+    </message>
+    <message>
+        <source>Сдача: </source>
+        <translation>Change: </translation>
+    </message>
+    <message>
+        <source>№ ФД : </source>
+        <translation>FD No: </translation>
+    </message>
+    <message>
+        <source>ФП   : </source>
+        <translation>FS   : </translation>
+    </message>
+    <message>
+        <source>Сумма %1: </source>
+        <translation>Sum %1: </translation>
+    </message>
+    <message>
+        <source>Товар</source>
+        <translation>Item</translation>
+    </message>
+    <message>
+        <source>Строка для печати</source>
+        <translation>Text to print</translation>
+    </message>
+    <message>
+        <source>Передать e-mail (тел.) покупателя</source>
+        <translation>Send customer e-mail (phone)</translation>
+    </message>
+    <message>
+        <source>Передать e-mail отправителя</source>
+        <translation>Send sender e-mail</translation>
+    </message>
+    <message>
+        <source>Передать доп. реквизит пользователя</source>
+        <translation>Send user attribute</translation>
+    </message>
+    <message>
+        <source>Передать данные коррекции</source>
+        <translation>Send correction data</translation>
+    </message>
+    <message>
+        <source>Передать сведения о покупателе</source>
+        <translation>Send customer data</translation>
+    </message>
+    <message>
+        <source>Передать операционный реквизит</source>
+        <translation>Send operational attribute</translation>
+    </message>
+    <message>
+        <source>Передать рекв. чека</source>
+        <translation>Send receipt attribute</translation>
+    </message>
+    <message>
+        <source>Передать рекв. предмета расчета</source>
+        <translation>Send item attribute</translation>
+    </message>
+    <message>
+        <source>Передать сведения безнал. оплаты</source>
+        <translation>Send cashless payment data</translation>
+    </message>
+    <message>
+        <source>Начать форм. чека коррекции (ФФД 1.05)</source>
+        <translation>Begin correction receipt (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Сформировать чек коррекции v2 (ФФД 1.05)</source>
+        <translation>Build correction receipt v2 (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Сформировать чек коррекции с основанием (ФФД 1.05)</source>
+        <translation>Build correction receipt with basis (FFD 1.05)</translation>
+    </message>
+    <message>
+        <source>Сформировать чек коррекции v1 (устаревш.)</source>
+        <translation>Build correction receipt v1 (obsolete)</translation>
+    </message>
+    <message>
+        <source>Не выбрана система налогообложения</source>
+        <translation>No tax system selected</translation>
+    </message>
+    <message>
+        <source>Отправить тег</source>
+        <translation>Send tag</translation>
+    </message>
+    <message>
+        <source>Отпр. тег привязанный к операции</source>
+        <translation>Send tag bound to item</translation>
+    </message>
+    <message>
+        <source>Получить описание тега</source>
+        <translation>Get tag description</translation>
+    </message>
+    <message>
+        <source>Текущие дата и время</source>
+        <translation>Current date and time</translation>
+    </message>
+    <message>
+        <source>Тип тега:</source>
+        <translation>Tag type:</translation>
+    </message>
+    <message>
+        <source>Значение тега целое:</source>
+        <translation>Integer tag value:</translation>
+    </message>
+    <message>
+        <source>Значение тега строка:</source>
+        <translation>String tag value:</translation>
+    </message>
+    <message>
+        <source>Значение тега FVLN:</source>
+        <translation>FVLN tag value:</translation>
+    </message>
+    <message>
+        <source>Значение тега BIN:</source>
+        <translation>BIN tag value:</translation>
+    </message>
+    <message>
+        <source>Длина значеня тега, байт:</source>
+        <translation>Tag value length, bytes:</translation>
+    </message>
+    <message>
+        <source>Значение тега дата и время:</source>
+        <translation>Date and time tag value:</translation>
+    </message>
+    <message>
+        <source>Описание:</source>
+        <translation>Description:</translation>
+    </message>
+    <message>
+        <source>Передать признак агента</source>
+        <translation>Send agent sign</translation>
+    </message>
+    <message>
+        <source>Передать данные агента</source>
+        <translation>Send agent data</translation>
+    </message>
+    <message>
+        <source>Передать ИНН поставщика</source>
+        <translation>Send supplier INN</translation>
+    </message>
+    <message>
+        <source>Передать данные поставщика</source>
+        <translation>Send supplier data</translation>
+    </message>
+    <message>
+        <source>Признак агента</source>
+        <translation>Agent sign</translation>
+    </message>
+    <message>
+        <source>Передавать теги в составе позиции</source>
+        <translation>Send tags as part of the item</translation>
+    </message>
+    <message>
+        <source>Передавать теги в составе документа</source>
+        <translation>Send tags as part of the document</translation>
+    </message>
+    <message>
+        <source>* Можно указать несколько телефонных номеров, разделив их запятой</source>
+        <translation>* Several phone numbers may be given, separated by commas</translation>
+    </message>
+    <message>
+        <source>Тип:</source>
+        <translation>Type:</translation>
+    </message>
+    <message>
+        <source>Наименов.:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Цена:</source>
+        <translation>Price:</translation>
+    </message>
+    <message>
+        <source>Кол-во:</source>
+        <translation>Quantity:</translation>
+    </message>
+    <message>
+        <source>Сумма:</source>
+        <translation>Amount:</translation>
+    </message>
+    <message>
+        <source>Налог:</source>
+        <translation>Tax:</translation>
+    </message>
+    <message>
+        <source>Призн. способа расч.:</source>
+        <translation>Payment method:</translation>
+    </message>
+    <message>
+        <source>Призн. предм. расч.:</source>
+        <translation>Payment subject:</translation>
+    </message>
+    <message>
+        <source>Присв. статус товара:</source>
+        <translation>Assigned item status:</translation>
+    </message>
+    <message>
+        <source>Мера кол-ва (ФФД 1.2):</source>
+        <translation>Measure unit (FFD 1.2):</translation>
+    </message>
+    <message>
+        <source>Отдел:</source>
+        <translation>Department:</translation>
+    </message>
+    <message>
+        <source>Дробное кол-во (ФФД 1.2):</source>
+        <translation>Fractional quantity (FFD 1.2):</translation>
+    </message>
+    <message>
+        <source>Числитель:</source>
+        <translation>Numerator:</translation>
+    </message>
+    <message>
+        <source>Знаменатель:</source>
+        <translation>Denominator:</translation>
+    </message>
+    <message>
+        <source>Наличн.:</source>
+        <translation>Cash:</translation>
+    </message>
+    <message>
+        <source>Безнал.:</source>
+        <translation>Cashless:</translation>
+    </message>
+    <message>
+        <source>Аванс:</source>
+        <translation>Advance:</translation>
+    </message>
+    <message>
+        <source>Кредит:</source>
+        <translation>Credit:</translation>
+    </message>
+    <message>
+        <source>ВП:</source>
+        <translation>Counter provision:</translation>
+    </message>
+    <message>
+        <source>Округление до рубля, коп.:</source>
+        <translation>Rounding to rouble, kop.:</translation>
+    </message>
+    <message>
+        <source>СНО:</source>
+        <translation>Tax system:</translation>
+    </message>
+    <message>
+        <source>Текст:</source>
+        <translation>Text:</translation>
+    </message>
+    <message>
+        <source>Приход</source>
+        <translation>Sale</translation>
+    </message>
+    <message>
+        <source>Возврат прихода</source>
+        <translation>Sale return</translation>
+    </message>
+    <message>
+        <source>Расход</source>
+        <translation>Purchase</translation>
+    </message>
+    <message>
+        <source>Возврат расхода</source>
+        <translation>Purchase return</translation>
+    </message>
+    <message>
+        <source>Сист. налогообл.:</source>
+        <translation>Tax system:</translation>
+    </message>
+    <message>
+        <source>Тип коррекции:</source>
+        <translation>Correction type:</translation>
+    </message>
+    <message>
+        <source>Признак расчета:</source>
+        <translation>Calculation sign:</translation>
+    </message>
+    <message>
+        <source>Номер док-та основания:</source>
+        <translation>Basis document number:</translation>
+    </message>
+    <message>
+        <source>Дата док-та основания корр.:</source>
+        <translation>Correction basis document date:</translation>
+    </message>
+    <message>
+        <source>Сумма %1:</source>
+        <translation>Sum %1:</translation>
+    </message>
 </context>
 </TS>

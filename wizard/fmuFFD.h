@@ -1,9 +1,17 @@
 #pragma once
-// The wizard page "Версия ФФД".
+// The wizard page "Версия ФФД": the fiscal data format the device registers in.
 
-#include "untParamPage.h"
+#include "untDataPage.h"
 
-class TfmFFD : public TParamPage {
+class QComboBox;
+
+class TfmFFD : public TDataPage {
 public:
-    explicit TfmFFD(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Версия ФФД"), parent) {}
+    explicit TfmFFD(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
+
+private:
+    QComboBox *cbbFFD = nullptr;
 };

@@ -1,9 +1,25 @@
 #pragma once
-// The wizard page "Настройки места установки ККТ".
+// The wizard page "Настройки места установки ККТ": the user, the cashier, the
+// address and place of settlements, the sender's e-mail and the cashier's INN.
 
-#include "untParamPage.h"
+#include "untDataPage.h"
 
-class TfmUserParams : public TParamPage {
+class QLineEdit;
+
+class TfmUserParams : public TDataPage {
 public:
-    explicit TfmUserParams(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Настройки места установки ККТ"), parent) {}
+    explicit TfmUserParams(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
+
+private:
+    void CheckFields();
+
+    QLineEdit *edtUser = nullptr;
+    QLineEdit *edtOperator = nullptr;
+    QLineEdit *edtAddress = nullptr;
+    QLineEdit *edtPaymentPlace = nullptr;
+    QLineEdit *edtSenderEmail = nullptr;
+    QLineEdit *edtCashierINN = nullptr;
 };

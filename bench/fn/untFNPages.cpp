@@ -1,13 +1,20 @@
 #include "untFNPages.h"
 
 #include "fmuFN.h"
+#include "fmuFNAgent.h"
+#include "fmuFNCheckAttributes.h"
 #include "fmuFNFiscalization.h"
+#include "fmuFNOperation.h"
+#include "fmuFNOperation2.h"
+#include "fmuFNTag.h"
 #include "untPageGroups.h"
 
 namespace {
 
 // "ФН сервис", 0-based in list order.
 constexpr int kFNServiceGroup = 1;
+// "ФН чеки (ФФД 1.05-1.2)".
+constexpr int kFNReceiptsGroup = 2;
 
 } // namespace
 
@@ -19,4 +26,9 @@ void RegisterFNPages()
     registered = true;
     AddGroupPage(kFNServiceGroup, PageFactory<TfmFN>());
     AddGroupPage(kFNServiceGroup, PageFactory<TfmFNFiscalization>());
+    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNOperation>());
+    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNCheckAttributes>());
+    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNTag>());
+    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNOperation2>());
+    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNAgent>());
 }

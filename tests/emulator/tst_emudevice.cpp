@@ -375,6 +375,12 @@ private slots:
         QCOMPARE(f.ecr.Time().days * 24 * 60, now.time().msecsSinceStartOfDay() / 60000.0);
         QCOMPARE(f.ecr.ECRInput(), QStringLiteral("21 ** ** ** **"));
         QVERIFY(f.ecr.ECROutput().startsWith(QStringLiteral("21 00 1E")));
+        // A query the driver answers without an exchange keeps the last frames.
+        const QString received = f.ecr.ECROutput();
+        f.ecr.setModelParamNumber(71);
+        QCOMPARE(f.ecr.ReadModelParamValue(), 0);
+        QCOMPARE(f.ecr.ECRInput(), QStringLiteral("21 ** ** ** **"));
+        QCOMPARE(f.ecr.ECROutput(), received);
         QCOMPARE(f.ecr.GetShortECRStatus(), 0);
         QCOMPARE(f.ecr.ECRMode(), mode);
     }
@@ -405,6 +411,12 @@ private slots:
         f.ecr.setTagNumber(1224);
         QCOMPARE(f.ecr.FNSendSTLVTagOperation(), 51);      // another tag is open
         f.ecr.setTagNumber(1223);
+        QCOMPARE(f.ecr.FNSendSTLVTagOperation(), 115);     // no item in an open receipt to bind to
+        f.device->Modify([](TEmuState &s) {
+            s.mode = ModeDocumentOpen;
+            s.receiptType = 1;
+            s.receiptItems = {10000};
+        });
         QCOMPARE(f.ecr.FNSendSTLVTagOperation(), 0);
         f.ecr.setTagNumber(1192);
         f.ecr.setTagType(6);

@@ -11,6 +11,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QThread>
+#include <QThreadPool>
 
 namespace {
 
@@ -106,6 +107,10 @@ Pelvane::TfmMain &TSearchFixture::Form()
             form.AddPage<TfmSelectPortType>();
             form.AddPage<TfmTCPParams>();
         });
+        // Shown for the wizard but not painted: Qt paints large images on
+        // pooled threads whose locks the thread sanitizer cannot see.
+        FForm->setAttribute(Qt::WA_DontShowOnScreen);
+        QThreadPool::globalInstance()->setMaxThreadCount(1);
         FForm->show();
     }
     return *FForm;

@@ -67,11 +67,19 @@ private slots:
         FWorld.reset();
     }
 
+    void registerThenReregister_data()
+    {
+        QTest::addColumn<bool>("cashCore");
+        QTest::newRow("classic") << false;
+        QTest::newRow("flag 28") << true;
+    }
+
     void registerThenReregister()
     {
-        // The classic layout; the flag-28 layout's tables (10, 16) are not
-        // modelled yet, its sequence is covered by the recorded cases.
+        QFETCH(bool, cashCore);
         auto device = FWorld->Device();
+        if (cashCore)
+            device->SetModel(TEmuModel::CashCore);
         InstallEmulator(FWorld);
         CreateDriver();
 
@@ -99,6 +107,8 @@ private slots:
         QCOMPARE(second.type, 11);
         QCOMPARE(second.data.value(QStringLiteral("RegistrationReasonCode")).toInt(), 3);
         QCOMPARE(ReadTableStr(18, 1, 7), QStringLiteral("ООО Василёк"));
+        QCOMPARE(ReadFFDSetting(), 4);
+        QCOMPARE(ReadTableIntDef(18, 1, 22), int(p.ReasonCodesEx));
     }
 
     void wrongRegistrationNumberRefusedAndCancelled()

@@ -11,6 +11,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QNetworkProxy>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -45,6 +46,7 @@ QList<QStringList> Rows(TSearchFixture &fixture)
 int FreeUdpPort()
 {
     QUdpSocket probe;
+    probe.setProxy(QNetworkProxy::NoProxy);
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
 }
@@ -109,6 +111,7 @@ private slots:
         QCOMPARE(TCPPage(fixture)->Search().Port(), FPort);
 
         QUdpSocket sender;
+        sender.setProxy(QNetworkProxy::NoProxy);
         QVERIFY(sender.bind(QHostAddress::LocalHost, 0));
         const auto send = [&](const QByteArray &datagram) {
             QVERIFY(sender.writeDatagram(datagram, QHostAddress::LocalHost, quint16(FPort)) == datagram.size());

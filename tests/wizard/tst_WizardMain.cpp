@@ -431,6 +431,8 @@ private slots:
         QFETCH(bool, newFN);
         QFETCH(bool, ofdSetting);
         TWizardFixture fixture;
+        // the operator page reports the cells the scripted device lacks
+        TScriptedPrompter prompter;
         auto form = AtWorkTypes();
         Controller().X5Mode = x5;
         Controller().IsOFDSettingMode = true;
@@ -447,6 +449,8 @@ private slots:
     void registrationAfterOtherWork()
     {
         TWizardFixture fixture;
+        // the operator page reports the cells the scripted device lacks
+        TScriptedPrompter prompter;
         auto form = AtWorkTypes();
         auto *workTypes = PageOf<TfmSelectWorkType>(*form);
         auto *home = form->findChild<QToolButton *>(QStringLiteral("btnHome"));

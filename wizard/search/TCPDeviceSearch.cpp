@@ -1,6 +1,7 @@
 #include "TCPDeviceSearch.h"
 
 #include <QNetworkDatagram>
+#include <QNetworkProxy>
 #include <QUdpSocket>
 
 TTCPSearchItem *TTCPSearchItems::Add(const QString &serial, const QString &ip, int port)
@@ -72,6 +73,7 @@ bool TTCPDeviceSearch::Start(int port)
 {
     Stop();
     FServer = new QUdpSocket(this);
+    FServer->setProxy(QNetworkProxy::NoProxy);  // devices of the local network only
     if (!FServer->bind(QHostAddress::AnyIPv4, quint16(port), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
         delete FServer;
         FServer = nullptr;

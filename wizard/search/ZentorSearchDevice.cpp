@@ -7,6 +7,13 @@ namespace {
 const int kRates[] = {2400, 4800, 9600, 19200, 38400, 57600, 115200, 230400, 460800, 921600};
 constexpr int kDefaultCode = 6;
 
+// A copy that shares no data with the original: texts handed between the
+// GUI and the search thread are never shared between them.
+QString Detached(const QString &text)
+{
+    return QString(text.constData(), text.size());
+}
+
 // The probe's own failure: "<code>, <description>".
 [[noreturn]] void RaiseDriverError(TZentor &device)
 {
@@ -47,11 +54,19 @@ TZentorSearchDevice::TZentorSearchDevice() : FBaudrates(SearchBaudrates()), FDev
 TZentorSearchDevice::~TZentorSearchDevice()
 {
     FCancel = true;
-    FThread.reset();  // waits for the probe that runs
+    WaitForThread();  // the probe that runs completes
+    FThread.reset();
+}
+
+void TZentorSearchDevice::WaitForThread()
+{
+    std::unique_lock lock(FLock);
+    FThreadDone.wait(lock, [this] { return !FRunning; });
 }
 
 void TZentorSearchDevice::Search()
 {
+    WaitForThread();
     FThread.reset();
     // Reset here, not on the thread: a Stop right after Search is not lost.
     FCancel = false;
@@ -61,8 +76,14 @@ void TZentorSearchDevice::Search()
         FState.Succeded = false;
         FState.Added = false;
         FState.Text.clear();
+        FRunning = true;
     }
-    FThread = TNotifyThread::CreateThread([this](TNotifyThread *) { SearchProc(); });
+    FThread = TNotifyThread::CreateThread([this](TNotifyThread *) {
+        SearchProc();
+        std::lock_guard lock(FLock);
+        FRunning = false;
+        FThreadDone.notify_all();
+    });
     FThread->Resume();
 }
 
@@ -80,19 +101,21 @@ void TZentorSearchDevice::Added()
 QString TZentorSearchDevice::GetName() const
 {
     std::lock_guard lock(FLock);
-    return FName;
+    return Detached(FName);
 }
 
 QString TZentorSearchDevice::GetSerial() const
 {
     std::lock_guard lock(FLock);
-    return FSerial;
+    return Detached(FSerial);
 }
 
 TSearchState TZentorSearchDevice::GetState() const
 {
     std::lock_guard lock(FLock);
-    return FState;
+    TSearchState state = FState;
+    state.Text = Detached(FState.Text);
+    return state;
 }
 
 TSearchParamsRec TZentorSearchDevice::GetParams() const
@@ -104,8 +127,7 @@ TSearchParamsRec TZentorSearchDevice::GetParams() const
 void TZentorSearchDevice::SetParams(const TSearchParamsRec &params)
 {
     // Only between searches: the control belongs to the thread while it runs.
-    if (FThread)
-        FThread->wait();
+    WaitForThread();
     {
         std::lock_guard lock(FLock);
         FParams = params;
@@ -120,7 +142,7 @@ void TZentorSearchDevice::SetParams(const TSearchParamsRec &params)
 void TZentorSearchDevice::SetText(const QString &text)
 {
     std::lock_guard lock(FLock);
-    FState.Text = text;
+    FState.Text = Detached(text);
 }
 
 void TZentorSearchDevice::SearchProc()

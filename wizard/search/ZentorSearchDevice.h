@@ -8,6 +8,7 @@
 #include "Zentor.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 
@@ -43,6 +44,8 @@ public:
 private:
     void SearchProc();
     void SetText(const QString &text);
+    // Waits until the thread no longer touches this object.
+    void WaitForThread();
 
     const QList<int> FBaudrates;
     std::unique_ptr<TZentor> FDevice;  // used by the thread while it runs
@@ -50,6 +53,8 @@ private:
     std::atomic<bool> FCancel{false};
     // Guards what the GUI reads while the thread writes.
     mutable std::mutex FLock;
+    std::condition_variable FThreadDone;
+    bool FRunning = false;
     TSearchParamsRec FParams;
     TSearchState FState;
     QString FName;

@@ -5,6 +5,7 @@
 #include "USBUtils.h"
 #include "ZentorSearchDevice.h"
 #include "fmuSelectWorkType.h"
+#include "untBusyIndicator.h"
 #include "untController.h"
 #include "untUtil.h"
 #include "untWizardDriver.h"
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -48,11 +48,8 @@ TfmSearchDevice::TfmSearchDevice(QWidget *parent) : TParamPage(QStringLiteral("Ð
 {
     lblStatus = new QLabel(this);
     lblStatus->setObjectName(QStringLiteral("lblStatus"));
-    gifProgress = new QProgressBar(this);
+    gifProgress = new TBusyIndicator(this);
     gifProgress->setObjectName(QStringLiteral("gifProgress"));
-    gifProgress->setRange(0, 0);  // runs while shown
-    gifProgress->setTextVisible(false);
-    gifProgress->setFixedSize(120, 12);
     gifProgress->hide();
     lvDevices = new QListWidget(this);
     lvDevices->setObjectName(QStringLiteral("lvDevices"));

@@ -10,8 +10,8 @@
 
 class QLabel;
 class QListWidget;
-class QProgressBar;
 class QPushButton;
+class TBusyIndicator;
 class QTimer;
 
 class TfmSearchDevice : public TParamPage {
@@ -40,7 +40,7 @@ private:
 
     QLabel *lblStatus = nullptr;
     QLabel *lblNext = nullptr;
-    QProgressBar *gifProgress = nullptr;
+    TBusyIndicator *gifProgress = nullptr;
     QListWidget *lvDevices = nullptr;
     QPushButton *btnStop = nullptr;
     QPushButton *btnStart = nullptr;

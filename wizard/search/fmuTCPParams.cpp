@@ -3,6 +3,7 @@
 #include "Prompter.h"
 #include "TCPDeviceSearch.h"
 #include "fmuSelectWorkType.h"
+#include "untBusyIndicator.h"
 #include "untController.h"
 #include "untSearchSettings.h"
 #include "untWizardDriver.h"
@@ -13,7 +14,6 @@
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTreeWidget>
@@ -55,11 +55,8 @@ TfmTCPParams::TfmTCPParams(QWidget *parent)
     lblInfo->setWordWrap(true);
     lblInfo->setTextFormat(Qt::PlainText);
     lblDevices = new QLabel(QStringLiteral("Устройства в сети (поиск по UDP) :"), this);
-    gifProgress = new QProgressBar(this);
+    gifProgress = new TBusyIndicator(this);
     gifProgress->setObjectName(QStringLiteral("gifProgress"));
-    gifProgress->setRange(0, 0);
-    gifProgress->setTextVisible(false);
-    gifProgress->setFixedSize(120, 12);
     gifProgress->hide();
     ListView = new QTreeWidget(this);
     ListView->setObjectName(QStringLiteral("ListView"));

@@ -6,8 +6,8 @@
 
 class QLabel;
 class QLineEdit;
-class QProgressBar;
 class QPushButton;
+class TBusyIndicator;
 class QTreeWidget;
 class TTCPDeviceSearch;
 class TTCPSearchItem;
@@ -37,6 +37,6 @@ private:
     QLabel *lblInfo = nullptr;
     QLabel *lblDevices = nullptr;
     QTreeWidget *ListView = nullptr;
-    QProgressBar *gifProgress = nullptr;
+    TBusyIndicator *gifProgress = nullptr;
     TTCPDeviceSearch *FSearch = nullptr;
 };

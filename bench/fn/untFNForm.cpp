@@ -1,0 +1,182 @@
+#include "untFNForm.h"
+
+#include "LangUtils.h"
+#include "ValueTypes.h"
+#include "fmuFN.h"
+#include "untControls.h"
+#include "untPageLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+template <typename W> W *Named(W *w, const char *name, const char *hint)
+{
+    w->setObjectName(QString::fromLatin1(name));
+    if (hint)
+        w->setToolTip(QString::fromLatin1(hint));
+    return w;
+}
+
+} // namespace
+
+TFieldForm::TFieldForm(QWidget *page)
+    : FPage(page), FContent(new QWidget(page)), FGrid(new QGridLayout), FButtons(new QVBoxLayout)
+{
+    FContent->setProperty(kLayoutOnlyProperty, true);
+}
+
+QLineEdit *TFieldForm::Edit(const char *name, const char *label, const QString &text, const char *hint,
+                            int maxLength, bool digits)
+{
+    auto *edit = Named(new QLineEdit(text, FContent), name, hint);
+    if (maxLength > 0)
+        edit->setMaxLength(maxLength);
+    if (digits)
+        InstallNumberKeyFilter(edit);
+    Row(GetRes(label), edit);
+    return edit;
+}
+
+QComboBox *TFieldForm::Combo(const char *name, const char *label, const QStringList &items, const char *hint)
+{
+    auto *combo = Named(new QComboBox(FContent), name, hint);
+    for (const QString &item : items)
+        combo->addItem(GetRes(item.toUtf8().constData()));
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(10);
+    Row(GetRes(label), combo);
+    return combo;
+}
+
+QComboBox *TFieldForm::CodedCombo(const char *name, const char *label, const TCodedItems &items, const char *hint)
+{
+    QComboBox *combo = Combo(name, label, {}, hint);
+    for (const auto &item : items)
+        combo->addItem(GetRes(item.first), item.second);
+    combo->setCurrentIndex(0);
+    return combo;
+}
+
+QCheckBox *TFieldForm::Check(const char *name, const char *caption, bool checked, const char *hint)
+{
+    auto *box = Named(new QCheckBox(GetRes(caption), FContent), name, hint);
+    box->setChecked(checked);
+    return box;
+}
+
+QDateEdit *TFieldForm::Date(const char *name, const char *label)
+{
+    auto *edit = Named(new QDateEdit(QDate::currentDate(), FContent), name, nullptr);
+    edit->setCalendarPopup(true);
+    if (label)
+        Row(GetRes(label), edit);
+    return edit;
+}
+
+QTimeEdit *TFieldForm::Time(const char *name, const char *label)
+{
+    auto *edit = Named(new QTimeEdit(QTime::currentTime(), FContent), name, nullptr);
+    edit->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    if (label)
+        Row(GetRes(label), edit);
+    return edit;
+}
+
+void TFieldForm::Row(const QString &label, QWidget *control)
+{
+    Row(new QLabel(label, FContent), control);
+}
+
+void TFieldForm::Row(QWidget *label, QWidget *control)
+{
+    FGrid->addWidget(label, FRow, 0);
+    FGrid->addWidget(control, FRow++, 1);
+}
+
+void TFieldForm::Wide(QWidget *control)
+{
+    FGrid->addWidget(control, FRow++, 0, 1, 2);
+}
+
+QPushButton *TFieldForm::Button(const char *name, const char *caption, const char *hint, std::function<void()> click)
+{
+    QPushButton *button = CreateButton(FPage, QString::fromLatin1(name), GetRes(caption),
+                                       hint ? QString::fromLatin1(hint) : QString());
+    QObject::connect(button, &QPushButton::clicked, FPage, std::move(click));
+    FButtons->addWidget(button);
+    return button;
+}
+
+void TFieldForm::Finish(QPlainTextEdit *memo)
+{
+    auto *contentLayout = new QVBoxLayout(FContent);
+    contentLayout->addLayout(FGrid);
+    contentLayout->addStretch(1);
+    FGrid->setColumnStretch(1, 1);
+    auto *scroll = new QScrollArea(FPage);
+    scroll->setObjectName(QStringLiteral("ScrollBox"));
+    scroll->setProperty(kLayoutOnlyProperty, true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(FContent);
+    FButtons->addStretch(1);
+    auto *upper = new QHBoxLayout;
+    upper->addWidget(scroll, 1);
+    upper->addLayout(FButtons);
+    auto *layout = new QVBoxLayout(FPage);
+    layout->addLayout(upper, 3);
+    if (memo)
+        layout->addWidget(memo, 1);
+}
+
+int ItemCode(const QComboBox *combo)
+{
+    return combo->currentIndex() < 0 ? -1 : combo->currentData().toInt();
+}
+
+void SelectCode(QComboBox *combo, int code)
+{
+    combo->setCurrentIndex(combo->findData(code));
+}
+
+TDateTime DriverDateTime(const QDate &date, const QTime &time)
+{
+    static const QDate epoch(1899, 12, 30);
+    const QTime t(time.hour(), time.minute(), time.second());
+    return TDateTime{double(epoch.daysTo(date)) + t.msecsSinceStartOfDay() / 86400000.0};
+}
+
+QStringList CommaTextParts(const QString &text)
+{
+    QStringList parts;
+    QString part;
+    bool quoted = false;
+    const auto flush = [&] {
+        const QString trimmed = part.trimmed();
+        if (!trimmed.isEmpty())
+            parts.append(trimmed);
+        part.clear();
+    };
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"'))
+            quoted = !quoted;
+        else if (!quoted && (c == QLatin1Char(',') || c.unicode() <= 0x20))
+            flush();
+        else
+            part.append(c);
+    }
+    flush();
+    return parts;
+}
