@@ -6,6 +6,7 @@
 #include "FiscalNumbers.h"
 #include "RecordingBackend.h"
 #include "ScriptedPrompter.h"
+#include "MainWindowKit.h"
 #include "ShellTestKit.h"
 #include "fmuFN.h"
 #include "fmuFNFiscalization.h"
@@ -65,29 +66,9 @@ private slots:
     void osuQuestion();
 
 private:
-    TfmMain &Main()
-    {
-        if (!FMain) {
-            FMain = std::make_unique<TfmMain>();
-            FMain->show();
-        }
-        return *FMain;
-    }
-    template <typename T> T *Page()
-    {
-        T *page = Main().Pages().PageByClass<T>();
-        for (TfmTabbedPage *group : Main().GroupPages()) {
-            if (!group->isAncestorOf(page))
-                continue;
-            Main().ShowPage(group);
-            auto *tabs = group->findChild<QTabWidget *>();
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
-                    Main().SetTab(i);
-        }
-        return page;
-    }
-    QString Result() { return Main().findChild<QLineEdit *>(QStringLiteral("edtResult"))->text(); }
+    TfmMain &Main() { return ShownMain(FMain); }
+    template <typename T> T *Page() { return ShowPageOf<T>(Main()); }
+    QString Result() { return ResultText(Main()); }
     template <typename T> void Click(T *page, const char *button)
     {
         auto *b = page->template findChild<QPushButton *>(QLatin1String(button));

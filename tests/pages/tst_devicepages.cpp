@@ -1,6 +1,7 @@
 // The device pages driven offscreen in the main window against the emulator.
 
 #include "ScriptedPrompter.h"
+#include "MainWindowKit.h"
 #include "ShellTestKit.h"
 #include "DriverClock.h"
 #include "EmuSchema.h"
@@ -65,30 +66,9 @@ private slots:
     void tableCellSurvivesRestart();
 
 private:
-    TfmMain &Main()
-    {
-        if (!FMain) {
-            FMain = std::make_unique<TfmMain>();
-            FMain->show();
-        }
-        return *FMain;
-    }
-    // The page of the class, brought into view (its group shown, its tab active).
-    template <typename T> T *Page()
-    {
-        T *page = Main().Pages().PageByClass<T>();
-        for (TfmTabbedPage *group : Main().GroupPages()) {
-            if (!group->isAncestorOf(page))
-                continue;
-            Main().ShowPage(group);
-            auto *tabs = group->findChild<QTabWidget *>();
-            for (int i = 0; i < tabs->count(); ++i)
-                if (tabs->widget(i) == page || tabs->widget(i)->isAncestorOf(page))
-                    Main().SetTab(i);
-        }
-        return page;
-    }
-    QString Result() { return Main().findChild<QLineEdit *>(QStringLiteral("edtResult"))->text(); }
+    TfmMain &Main() { return ShownMain(FMain); }
+    template <typename T> T *Page() { return ShowPageOf<T>(Main()); }
+    QString Result() { return ResultText(Main()); }
     QString MemoText(QPlainTextEdit *memo) { return memo->toPlainText(); }
     void Click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
