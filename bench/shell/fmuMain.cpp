@@ -387,6 +387,9 @@ void TfmMain::PagesChanged(TPageNotifier *, bool value)
         edtInput->setText(operation->ECRInput());
         edtOutput->setText(operation->ECROutput());
         edtResult->setText(QStringLiteral("(%1) %2").arg(QString::number(code), description));
+        // Long frames are read from their start.
+        for (QLineEdit *edit : {edtInput, edtOutput, edtResult})
+            edit->setCursorPosition(0);
         const qint64 elapsed = FTickCount.isValid() ? FTickCount.elapsed() : 0;
         edtTime->setText(QString::number(elapsed) + QLatin1Char(' ') + GetRes("мс"));
         edtOperator->setText(QString::number(operation->OperatorNumber()));

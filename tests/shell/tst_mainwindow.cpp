@@ -227,6 +227,7 @@ void TstMainWindow::resultPanel()
     QCOMPARE(Text("edtResult"), QStringLiteral("(%1) %2").arg(code).arg(description));
     QCOMPARE(Text("edtInput"), Driver().ECRInput());
     QCOMPARE(Text("edtOutput"), Driver().ECROutput());
+    QCOMPARE(Find<QLineEdit>("edtOutput")->cursorPosition(), 0);  // a long frame shows its start
     QVERIFY2(QRegularExpression(QStringLiteral("^\\d+ мс$")).match(Text("edtTime")).hasMatch(),
              qPrintable(Text("edtTime")));
     QCOMPARE(Text("edtOperator"), QString::number(Driver().OperatorNumber()));
