@@ -55,7 +55,7 @@ QComboBox *TFieldForm::Combo(const char *name, const char *label, const QStringL
     for (const QString &item : items)
         combo->addItem(GetRes(item.toUtf8().constData()));
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(10);
+    combo->setMinimumContentsLength(4);
     Row(GetRes(label), combo);
     return combo;
 }
