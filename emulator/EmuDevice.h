@@ -4,6 +4,7 @@
 // device lock itself; the device areas work on the state under the lock the
 // backend holds for a call.
 
+#include "EmuMarkingState.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -154,6 +155,8 @@ struct TEmuState {
     // each cut); not saved.
     QList<TEmuPaperLine> paper;
     QList<int> cuts;
+    // Transient: the marking codes under check and the marking system's rules.
+    TEmuMarkingState marking;
     // Receipts (EmuReceipts.cpp), saved under "receipt" (absent: none open,
     // totals 0). The open receipt's type (1 sale, 2 sale return, 3 purchase,
     // 4 purchase return; 0 none), whether it is a correction receipt, the

@@ -1,5 +1,6 @@
 #include "EmuDispatch.h"
 
+#include "BinUtils.h"
 #include "DriverClock.h"
 #include "EmuSchema.h"
 
@@ -19,6 +20,9 @@ void TEmuProps::Set(Prop id, const QVariant &value)
     // text for number fields and string fields alike.
     if (id == Prop::ValueOfFieldInteger)
         FValues[std::size_t(Prop::ValueOfFieldString)] = QString::number(FValues[std::size_t(id)].toInt());
+    // The code given in hexadecimal is the code itself, one character per byte.
+    if (id == Prop::BarcodeHex)
+        FValues[std::size_t(Prop::BarCode)] = BytesToString(HexToBytes(FValues[std::size_t(id)].toString()));
 }
 
 TEmuCall::TEmuCall(TEmuWorld &world, TEmuProps &props, TEmuDevice *device)
@@ -48,7 +52,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuTableMethods, EmuPrinterMethods, EmuTagMethods, EmuExchangeMethods,
                           EmuFiscalStorageMethods, EmuFNDocumentMethods,
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
-                          EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods})
+                          EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
+                          EmuServiceSetupMethods, EmuMarkingMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

@@ -126,5 +126,7 @@ std::span<const TEmuMethodDef> EmuFiscalStorageMethods();
 std::span<const TEmuMethodDef> EmuFNDocumentMethods();
 std::span<const TEmuMethodDef> EmuPortMethods();
 std::span<const TEmuMethodDef> EmuReceiptMethods();
+std::span<const TEmuMethodDef> EmuMarkingMethods();
+std::span<const TEmuMethodDef> EmuServiceSetupMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

@@ -254,6 +254,7 @@ void DocumentToProps(TEmuCall &call, const TEmuFsDocument &doc)
     SetDateTime(call, Prop::Date, Prop::Time, doc.time);
     call.Set(Prop::DocumentNumber, doc.number);
     call.Set(Prop::FiscalSign, int(doc.fiscalSign));
+    call.Set(Prop::FiscalSignAsString, QString::number(doc.fiscalSign));
     call.Set(Prop::SessionNumber, doc.session);
     for (auto it = doc.data.cbegin(); it != doc.data.cend(); ++it) {
         if (it.key() == QLatin1String("Summ1")) {

@@ -1,9 +1,12 @@
 #pragma once
-// The wizard page "Проверка состояния".
+// The wizard page "Проверка состояния" before the archive is closed.
 
-#include "untParamPage.h"
+#include "fmuCheckStatus.h"
 
-class TFmCheckStatusBeforeCloseFN : public TParamPage {
+class TFmCheckStatusBeforeCloseFN : public TfmCheckStatus {
 public:
-    explicit TFmCheckStatusBeforeCloseFN(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Проверка состояния"), parent) {}
+    using TfmCheckStatus::TfmCheckStatus;
+
+protected:
+    TParamPageClass NextPage() const override;
 };

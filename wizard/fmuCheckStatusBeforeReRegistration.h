@@ -1,9 +1,12 @@
 #pragma once
-// The wizard page "Проверка состояния".
+// The wizard page "Проверка состояния" before a re-registration.
 
-#include "untParamPage.h"
+#include "fmuCheckStatus.h"
 
-class TFmCheckStatusBeforeReRegistration : public TParamPage {
+class TFmCheckStatusBeforeReRegistration : public TfmCheckStatus {
 public:
-    explicit TFmCheckStatusBeforeReRegistration(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Проверка состояния"), parent) {}
+    using TfmCheckStatus::TfmCheckStatus;
+
+protected:
+    TParamPageClass NextPage() const override;
 };

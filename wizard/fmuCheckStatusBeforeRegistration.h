@@ -1,9 +1,12 @@
 #pragma once
-// The wizard page "Проверка состояния".
+// The wizard page "Проверка состояния" before a registration.
 
-#include "untParamPage.h"
+#include "fmuCheckStatus.h"
 
-class TFmCheckStatusBeforeRegistration : public TParamPage {
+class TFmCheckStatusBeforeRegistration : public TfmCheckStatus {
 public:
-    explicit TFmCheckStatusBeforeRegistration(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Проверка состояния"), parent) {}
+    using TfmCheckStatus::TfmCheckStatus;
+
+protected:
+    TParamPageClass NextPage() const override;
 };

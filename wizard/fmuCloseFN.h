@@ -1,9 +1,18 @@
 #pragma once
-// The wizard page "Закрытие архива ФН".
+// The wizard page "Закрытие архива ФН" that closes the archive each time it
+// is shown and tells how it went.
 
 #include "untParamPage.h"
 
+class QLabel;
+
 class TfmCloseFN : public TParamPage {
 public:
-    explicit TfmCloseFN(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Закрытие архива ФН"), parent) {}
+    explicit TfmCloseFN(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
+
+private:
+    QLabel *lblStatus = nullptr;
 };

@@ -1,0 +1,8 @@
+#include "fmuCheckStatusBeforeRegistration.h"
+
+#include "fmuEnterSerial.h"
+
+TParamPageClass TFmCheckStatusBeforeRegistration::NextPage() const
+{
+    return PageClass<TfmEnterSerial>();
+}
