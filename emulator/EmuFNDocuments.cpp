@@ -5,6 +5,7 @@
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
 #include "EmuFiscalStorage.h"
+#include "EmuReceipts.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
 #include "FiscalNumbers.h"
@@ -217,6 +218,12 @@ int FNBuildCalculationStateReport(TEmuCall &call)
     data.insert(QStringLiteral("FirstUnconfirmed"), unconfirmed.isEmpty() ? qint64(0) : unconfirmed.first()->time);
     const TEmuFsDocument &doc = FsAddDocument(s, FsDocCalculationState, call.DeviceNow(), data);
     Finished(call, doc);
+    // The report prints like every other document of the device.
+    QStringList lines = PrintHeading(call, QStringLiteral("ОТЧЕТ О ТЕК. СОСТОЯНИИ РАСЧЕТОВ"));
+    lines << PrintPair(call, QStringLiteral("НЕПЕРЕДАННЫХ ФД"), QString::number(unconfirmed.size()))
+          << PrintPair(call, QStringLiteral("ФД"), QString::number(doc.number))
+          << PrintPair(call, QStringLiteral("ФП"), QString::number(doc.fiscalSign));
+    PrintLines(call, lines);
     call.Set(Prop::DocumentCount, int(unconfirmed.size()));
     SetDateTime(call, Prop::Date, Prop::Time, data.value(QStringLiteral("FirstUnconfirmed")).toLongLong());
     return ResOk;

@@ -9,6 +9,7 @@
 #include "FiscalNumbers.h"
 #include "ScriptedPrompter.h"
 #include "WizardFixture.h"
+#include "WizardWalk.h"
 #include "fmuFFD.h"
 #include "fmuFiscalizationBefore.h"
 #include "fmuFiscalizationInfo.h"
@@ -42,6 +43,7 @@
 #include <QtTest>
 
 using namespace Pelvane;
+using namespace WizardWalk;
 
 namespace {
 
@@ -82,62 +84,15 @@ enum PageAt {
     AtRegistration, AtRegistered
 };
 
-void SetText(TfmMain &form, const char *name, const QString &text);
-
-template <class T = QLabel> T *Control(TfmMain &form, const QString &name)
-{
-    T *control = form.Pages().GetItem(form.PageIndex())->findChild<T *>(name);
-    if (!control)
-        qFatal("no control %s", qPrintable(name));
-    return control;
-}
-
-bool NextEnabled(TfmMain &form)
-{
-    return form.findChild<QPushButton *>(QStringLiteral("btnNext"))->isEnabled();
-}
-
-void SetText(TfmMain &form, const char *name, const QString &text)
-{
-    Control<QLineEdit>(form, QString::fromLatin1(name))->setText(text);
-}
-
-// A pair on the confirmation page: the label up to column 24, then ": ".
-QString Pair24(const QString &label, const QString &value)
-{
-    return label.leftJustified(24, QLatin1Char(' ')) + QStringLiteral(": ") + value;
-}
-
-// Characters per line of the emulated printer's font 1.
-int PrinterWidth()
-{
-    TZentor driver;
-    driver.setFontType(1);
-    if (driver.GetFontMetrics() != 0 || driver.CharWidth() == 0)
-        qFatal("no font metrics");
-    return driver.PrintWidth() / driver.CharWidth();
-}
-
-// Leaves the last count documents of the storage unsent, the others sent.
-void LeaveUnsent(TEmuDevice &device, int count)
-{
-    device.Modify([count](TEmuState &s) {
-        QList<TEmuFsDocument> &archive = s.fs.archive;
-        for (int i = 0; i < archive.size(); ++i)
-            archive[i].ticket = i < archive.size() - count;
-    });
-}
-
 } // namespace
 
 class TestClosingPages : public QObject {
     Q_OBJECT
 
     QTemporaryDir FDir;
-    std::shared_ptr<TEmuWorld> FWorld;
-    ZentorBackendFactory FSaved;
+    std::unique_ptr<TEmulatorScope> FEmulator;
 
-    TEmuDevice &Device() const { return *FWorld->Device(); }
+    TEmuDevice &Device() const { return *FEmulator->World->Device(); }
 
     // The wizard moved on from the start to the page of pageClass.
     std::unique_ptr<TfmMain> Wizard(TParamPageClass pageClass)
@@ -154,23 +109,19 @@ private slots:
     void initTestCase()
     {
         QVERIFY(FDir.isValid());
-        qputenv("ZENTOR_SETTINGS_FILE", FDir.filePath("settings").toUtf8());
-        SetTemplateFolder(FDir.filePath("templates"));
+        UseTestFolder(FDir);
     }
 
     void init()
     {
-        FSaved = SetZentorBackendFactory({});
-        FWorld = TEmuWorld::CreateInMemory();
-        InstallEmulator(FWorld);
+        FEmulator = std::make_unique<TEmulatorScope>();
         CreateDriver();
     }
 
     void cleanup()
     {
         FreeDriver();
-        SetZentorBackendFactory(FSaved);
-        FWorld.reset();
+        FEmulator.reset();
     }
 
     void timeDiffText_data()
@@ -555,20 +506,10 @@ private slots:
         QCOMPARE(form->PageIndex(), int(AtFFD));
         form->Next();
         QCOMPARE(form->PageIndex(), int(AtOFD));
-        SetText(*form, "edtOFDServer", "ofd.example");
-        SetText(*form, "edtOFDPort", "21101");
-        SetText(*form, "edtOFDName", "ОФД Пример");
-        SetText(*form, "edtOFDUrl", "www.ofd.example");
-        SetText(*form, "edtINNOFD", QStringLiteral("7704358518"));
-        SetText(*form, "edtServerKM", "km.example");
-        SetText(*form, "edtPortKM", "2579");
-        SetText(*form, "edtSenderEmail", "kkt@example.ru");
+        FillOFDPage(*form);
         form->Next();
         QCOMPARE(form->PageIndex(), int(AtUser));
-        SetText(*form, "edtUser", "ООО Ромашка");
-        SetText(*form, "edtOperator", "Иванов");
-        SetText(*form, "edtAddress", "г. Москва");
-        SetText(*form, "edtPaymentPlace", "Магазин");
+        FillUserPage(*form);
         form->Next();
         QCOMPARE(form->PageIndex(), int(AtINN));
         const QString rnm = GenerateRNM(QStringLiteral("42"), inn, Device().SerialNumber());
@@ -598,10 +539,7 @@ private slots:
 
         Device().ClearPaper();
         Control<QPushButton>(*form, "btnPrint")->click();
-        QStringList printed;
-        for (const TEmuPaperLine &line : Device().Paper())
-            if (line.font != 0)
-                printed << line.text.trimmed();
+        const QStringList printed = PrintedLines(Device());
         QVERIFY(printed.contains(QStringLiteral("ОТЧЕТ О РЕГИСТРАЦИИ")));
         QVERIFY(printed.contains(QStringLiteral("Пользователь:") + QString(PrinterWidth() - 24, ' ') + QStringLiteral("ООО Ромашка")));
 

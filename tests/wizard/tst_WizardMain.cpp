@@ -6,6 +6,7 @@
 #include "ScriptedPrompter.h"
 #include "VersionInfo.h"
 #include "WizardFixture.h"
+#include "WizardWalk.h"
 #include "fmuCalculationStateReport.h"
 #include "fmuCheckStatusBeforeCloseFN.h"
 #include "fmuCheckStatusBeforeReRegistration.h"
@@ -32,6 +33,7 @@
 #include <QtTest>
 
 using namespace Pelvane;
+using namespace WizardWalk;
 
 namespace {
 
@@ -77,16 +79,6 @@ void RegisterTestPages(TfmMain &form)
     form.AddPage<TPage2>();
 }
 
-template <class T> T *PageOf(TfmMain &form)
-{
-    return static_cast<T *>(form.Pages().PageByClass(PageClass<T>()));
-}
-
-QPushButton *Button(TfmMain &form, const char *name)
-{
-    return form.findChild<QPushButton *>(QLatin1String(name));
-}
-
 QString CaptionBand(TfmMain &form)
 {
     return form.findChild<QLabel *>(QStringLiteral("pnlTop"))->text();
@@ -98,20 +90,6 @@ class TestWizardMain : public QObject {
     Q_OBJECT
 
 private:
-    // From the connection page over the network to the work types: the
-    // connection check reaches the device at 127.0.0.1:7778.
-    static void ThroughConnection(TfmMain &form)
-    {
-        Button(form, "btnNext")->click();
-        PageOf<TfmSelectPortType>(form)->ListBox()->setCurrentRow(1);
-        Button(form, "btnNext")->click();
-        auto *tcp = PageOf<TfmTCPParams>(form);
-        tcp->findChild<QLineEdit *>(QStringLiteral("edtIP"))->setText(QStringLiteral("127.0.0.1"));
-        tcp->findChild<QLineEdit *>(QStringLiteral("edtTCPPort"))->setText(QStringLiteral("7778"));
-        tcp->findChild<QPushButton *>(QStringLiteral("btnCheckConnection"))->click();
-        Button(form, "btnNext")->click();
-    }
-
     // The wizard with its own pages, shown on page 0, and moved on to the work types.
     static std::unique_ptr<TfmMain> AtWorkTypes()
     {
