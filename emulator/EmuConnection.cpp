@@ -35,7 +35,7 @@ int ShowProperties(TEmuCall &call)
     call.Set(Prop::TCPPort, data.tcpPort);
     call.Set(Prop::Timeout, data.timeout);
     call.Set(Prop::Password, data.password);
-    if (!data.resetDevice && !data.applyPreset)
+    if (!data.resetDevice && !data.applyPreset && !data.restartDevice)
         return emu::ResOk;
     const auto device = data.connectionType == 6
                             ? call.World().FindTcp({data.ipAddress.trimmed(), data.tcpPort})
@@ -46,6 +46,8 @@ int ShowProperties(TEmuCall &call)
         device->SetModel(data.model);
     if (data.applyPreset)
         device->ApplyPreset(data.preset);
+    if (data.restartDevice)
+        EmuRestartDevice(*device);
     return emu::ResOk;
 }
 

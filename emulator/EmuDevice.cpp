@@ -2,6 +2,7 @@
 
 #include "DriverClock.h"
 #include "EmuFiscalStorage.h"
+#include "EmuNotifications.h"
 #include "EmuSchema.h"
 #include "FiscalNumbers.h"
 
@@ -109,6 +110,7 @@ QJsonObject FsToJson(const TEmuFsState &fs)
         archive.append(d);
     }
     o.insert(QStringLiteral("archive"), archive);
+    o.insert(QStringLiteral("notifications"), emu::NotificationsToJson(fs));
     return o;
 }
 
@@ -139,6 +141,7 @@ TEmuFsState FsFromJson(const QJsonObject &o)
         doc.ticket = d.value(QStringLiteral("ticket")).toBool();
         fs.archive.append(doc);
     }
+    emu::NotificationsFromJson(o.value(QStringLiteral("notifications")).toObject(), fs);
     return fs;
 }
 

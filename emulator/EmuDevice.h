@@ -5,6 +5,7 @@
 // backend holds for a call.
 
 #include "EmuMarkingState.h"
+#include "EmuNetState.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -106,6 +107,15 @@ struct TEmuFsDocument {
     bool ticket = false;         // the operator's ticket received
 };
 
+// A notification on sold marked goods, kept until its reading is confirmed.
+// Bytes 3 and 4 of the data hold the CRC-16 of the other bytes, least
+// significant byte first.
+struct TEmuNotification {
+    int number = 0;              // 1, 2, ... without gaps
+    qint64 time = 0;             // device time, ms since epoch
+    QByteArray data;
+};
+
 struct TEmuFsState {
     TEmuFsPhase phase = TEmuFsPhase::NotRegistered;
     bool debug = true;           // a debug storage takes FNResetState
@@ -117,6 +127,10 @@ struct TEmuFsState {
     bool exchangeSuspended = false;  // the simulated operator confirms nothing
     qint64 expires = 0;          // device time the storage expires, ms since epoch
     bool keysUpdated = false;    // the marking-code check keys were updated
+    // Notifications not confirmed yet, oldest first, and the number of the
+    // last one formed (saved under "notifications"; absent: none).
+    QList<TEmuNotification> notifications;
+    int lastNotification = 0;
 };
 
 // The whole state of a device; saved to the state file (except what is
@@ -157,6 +171,8 @@ struct TEmuState {
     QList<int> cuts;
     // Transient: the marking codes under check and the marking system's rules.
     TEmuMarkingState marking;
+    // Transient: the network link (EmuNetwork.cpp).
+    TEmuNetState net;
     // Receipts (EmuReceipts.cpp), saved under "receipt" (absent: none open,
     // totals 0). The open receipt's type (1 sale, 2 sale return, 3 purchase,
     // 4 purchase return; 0 none), whether it is a correction receipt, the

@@ -73,6 +73,9 @@ public:
         cbModel->addItem(T("Кассовое ядро"), int(TEmuModel::CashCore));
         cbModel->addItem(T("ККТ с фискальной памятью"), int(TEmuModel::FiscalMemory));
         form->addRow(chkResetDevice, cbModel);
+        chkRestartDevice = new QCheckBox(T("Перезагрузить устройство (применить настройки сети)"), this);
+        chkRestartDevice->setObjectName(QStringLiteral("chkRestartDevice"));
+        form->addRow(chkRestartDevice);
 
         auto *buttons = EmuOkCancelButtons(this);
         auto *layout = new QVBoxLayout(this);
@@ -96,6 +99,7 @@ public:
         data.preset = TEmuPreset(cbPreset->currentData().toInt());
         data.resetDevice = chkResetDevice->isChecked();
         data.model = TEmuModel(cbModel->currentData().toInt());
+        data.restartDevice = chkRestartDevice->isChecked();
     }
 
 private:
@@ -111,7 +115,7 @@ private:
     QComboBox *cbConnectionType, *cbBaudRate, *cbPreset, *cbModel;
     QSpinBox *edtComNumber, *edtTCPPort, *edtTimeout;
     QLineEdit *edtIPAddress, *edtPassword;
-    QCheckBox *chkApplyPreset, *chkResetDevice;
+    QCheckBox *chkApplyPreset, *chkResetDevice, *chkRestartDevice;
 };
 
 } // namespace

@@ -48,12 +48,12 @@ const std::vector<TEmuMethodDef> &AllMethods()
 {
     static const std::vector<TEmuMethodDef> all = [] {
         std::vector<TEmuMethodDef> v;
-        for (auto area : {EmuConnectionMethods, EmuStatusMethods, EmuModelParamMethods,
+        for (auto area : {EmuNetworkMethods, EmuConnectionMethods, EmuStatusMethods, EmuModelParamMethods,
                           EmuTableMethods, EmuPrinterMethods, EmuTagMethods, EmuExchangeMethods,
                           EmuFiscalStorageMethods, EmuFNDocumentMethods,
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
-                          EmuServiceSetupMethods, EmuMarkingMethods})
+                          EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

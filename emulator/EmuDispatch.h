@@ -127,6 +127,8 @@ std::span<const TEmuMethodDef> EmuFNDocumentMethods();
 std::span<const TEmuMethodDef> EmuPortMethods();
 std::span<const TEmuMethodDef> EmuReceiptMethods();
 std::span<const TEmuMethodDef> EmuMarkingMethods();
+std::span<const TEmuMethodDef> EmuNotificationMethods();
 std::span<const TEmuMethodDef> EmuServiceSetupMethods();
+std::span<const TEmuMethodDef> EmuNetworkMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

@@ -49,6 +49,7 @@ void Finished(TEmuCall &call, const TEmuFsDocument &doc)
 {
     call.Set(Prop::DocumentNumber, int(doc.number));
     call.Set(Prop::FiscalSign, int(doc.fiscalSign));
+    call.Set(Prop::FiscalSignAsString, QString::number(doc.fiscalSign));
     call.Answer(LittleEndian(quint64(doc.number), 4) + LittleEndian(doc.fiscalSign, 4));
 }
 

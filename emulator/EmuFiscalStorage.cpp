@@ -63,7 +63,7 @@ const TEmuFsDocument &FsAddDocument(TEmuState &s, int type, const QDateTime &tim
 
 void FsRunOperator(TEmuState &s, const QDateTime &now)
 {
-    if (!s.fs.exchangeSuspended)
+    if (!s.fs.exchangeSuspended && s.net.linkUp)
         for (TEmuFsDocument &doc : s.fs.archive)
             if (!doc.ticket && now.toMSecsSinceEpoch() - doc.time >= kOperatorDelayMs)
                 doc.ticket = true;

@@ -42,8 +42,8 @@ const TEmuFsDocument &FsAddDocument(TEmuState &s, int type, const QDateTime &tim
 // The signature of a document: unsigned 32 bits from its content and the key.
 quint32 FsSign(const TEmuFsState &fs, const TEmuFsDocument &doc);
 // The simulated operator: confirms the documents older than
-// kOperatorDelayMs unless the exchange is suspended; a closing archive
-// closes when nothing is left.
+// kOperatorDelayMs unless the exchange is suspended or the network link is
+// down; a closing archive closes when nothing is left.
 void FsRunOperator(TEmuState &s, const QDateTime &now);
 // Documents not confirmed yet, oldest first.
 QList<const TEmuFsDocument *> FsUnconfirmed(const TEmuState &s);

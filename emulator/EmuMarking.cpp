@@ -7,6 +7,7 @@
 #include "BinUtils.h"
 #include "EmuDispatch.h"
 #include "EmuFiscalStorage.h"
+#include "EmuNotifications.h"
 #include "EmuResultCodes.h"
 #include "EmuTlv.h"
 #include "untGS1.h"
@@ -204,15 +205,17 @@ int FNGetMarkingCodeWorkStatus(TEmuCall &call)
     const TEmuMarkingState &m = s.marking;
     const bool registered = s.fs.phase == TEmuFsPhase::Registered;
     call.Set(Prop::MCCheckStatus, registered ? m.checkStatus : 0);
-    // Nothing is sold with marking codes yet: no notification is being formed.
-    call.Set(Prop::MCNotificationStatus, 0);
+    // A notification is being formed while the open receipt has marked items.
+    const int bound = BoundCodeCount(s);
+    call.Set(Prop::MCNotificationStatus, bound > 0 ? 1 : 0);
     // Bit 0: a code may be handed over and checked; bit 1: the checked code
     // may be accepted or declined.
     const bool decided = m.checkStatus == McRequested || m.checkStatus == McAnswered;
     call.Set(Prop::MCCommandFlags, (registered ? 1 : 0) | (registered && decided ? 2 : 0));
     call.Set(Prop::MCCheckResultSavedCount, int(m.saved.size()));
-    call.Set(Prop::MCRealizationCount, 0);
-    call.Set(Prop::MCStorageSize, 0);
+    call.Set(Prop::MCRealizationCount, bound);
+    call.Set(Prop::MCStorageSize, NotificationFillClass(s.fs));
+    call.Set(Prop::MessageCount, int(s.fs.notifications.size()));
     return ResOk;
 }
 

@@ -31,4 +31,8 @@ struct TEmuMarkingState {
     int checkingStatus = 0;        // its check result
     int itemStatus = 0;            // its planned status
     QList<TEmuMarkingResult> saved;
+    // Reading of the notifications: the one being read (0: reading not
+    // begun) and the offset of its next block.
+    int readNumber = 0;
+    int readOffset = 0;
 };

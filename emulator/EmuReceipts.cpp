@@ -8,6 +8,7 @@
 
 #include "EmuDispatch.h"
 #include "EmuFiscalStorage.h"
+#include "EmuNotifications.h"
 #include "EmuReceipts.h"
 #include "EmuRegisters.h"
 #include "EmuResultCodes.h"
@@ -137,6 +138,7 @@ int FNOperation(TEmuCall &call)
         return ResWrongMode;
     }
     s.receiptItems.append(amount);
+    BindAcceptedCode(call);
     PrintLines(call, {call.Str(Prop::StringForPrinting),
                       PrintPair(call, QString::number(quantity, 'g', 9) + QStringLiteral(" X ") + Amount(price),
                                 QStringLiteral("=") + Amount(amount))});
@@ -186,6 +188,7 @@ void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, cons
          {QStringLiteral("Summ1"), qlonglong(total / kRawKopeck)},
          {QStringLiteral("TaxType"), call.Int(Prop::TaxType)},
          {QStringLiteral("ReceiptNumber"), receiptNumber}});
+    FormNotification(call, doc);
     s.nonClearable[std::size_t(type - 1)] += total;
     if (type == 1)
         s.cashRegisters[kCashGrandTotal] += total;

@@ -103,13 +103,45 @@ const QList<TEmuTableDef> &Tables()
          [](int, int field) -> QVariant { return qlonglong(field == kCoreFfdVersionField ? 4 : 0); }, true},
         {kCoreAutomatTable, QStringLiteral("Автомат"), 1, {Str("Номер автомата", 20)},
          [](int, int) -> QVariant { return QString(); }, true},
+        // Ethernet and RNDIS: address mode (0 DHCP, 1 static), the DHCP state
+        // (10: address obtained), then address, gateway, mask and DNS server,
+        // one octet a field.
+        {kEthernetTable, QStringLiteral("Параметры Ethernet"), 1,
+         [] {
+             QVector<TEmuFieldDef> fields{Num("Режим адреса", 1, 0, 1), Num("Состояние DHCP", 1, 0, 255)};
+             for (const char *name : {"IP адрес", "Шлюз", "Маска", "DNS"})
+                 for (int octet = 1; octet <= 4; ++octet)
+                     fields.append(TEmuFieldDef{QStringLiteral("%1, байт %2").arg(QString::fromUtf8(name)).arg(octet),
+                                                false, 1, 0, 255});
+             return fields;
+         }(),
+         [](int, int field) -> QVariant {
+             static const qlonglong values[] = {0, 10, 127, 0, 0, 1, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+             return values[field - 1];
+         },
+         false, true},
+        {kNetworkTable, QStringLiteral("Сетевые интерфейсы"), 1,
+         {Num("Резерв 1", 1, 0, 255), Num("Резерв 2", 1, 0, 255), Num("Сеть включена", 1, 0, 1),
+          Num("TCP порт", 2, 0, 65535), Num("Резерв 5", 1, 0, 255), Num("Интерфейс WiFi", 1, 0, 1),
+          Str("Точка доступа WiFi", 32), Str("Пароль WiFi", 64), Num("Интерфейс RNDIS", 1, 0, 1)},
+         [](int, int field) -> QVariant {
+             switch (field) {
+             case 3: return qlonglong(1);
+             case 4: return qlonglong(7778);
+             case 7: case 8: return QString();
+             default: return qlonglong(0);
+             }
+         }},
+        {kWiFiTable, QStringLiteral("Параметры WiFi"), 1,
+         {Num("Режим адреса", 1, 0, 1), Str("IP адрес", 15), Str("Маска", 15), Str("Шлюз", 15), Str("DNS", 15)},
+         [](int, int field) -> QVariant { return field == 1 ? QVariant(qlonglong(0)) : QVariant(QString()); }},
     };
     return tables;
 }
 
 bool OnModel(const TEmuTableDef &table, const TEmuModelDef &model)
 {
-    return !table.cashCoreOnly || model.CashCore();
+    return model.CashCore() ? !table.notOnCashCore : !table.cashCoreOnly;
 }
 
 } // namespace

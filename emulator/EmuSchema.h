@@ -27,6 +27,8 @@ struct TEmuTableDef {
     QVariant (*factory)(int row, int field) = nullptr;
     // A table of the cash-core model only.
     bool cashCoreOnly = false;
+    // A table every model but the cash-core one has.
+    bool notOnCashCore = false;
 };
 
 namespace emu {
@@ -47,6 +49,12 @@ constexpr int kCoreSettingsTable = 10;
 constexpr int kCoreFfdVersionField = 4;
 constexpr int kCoreRegisterFfdField = 29;
 constexpr int kCoreAutomatTable = 16;
+// The network tables: Ethernet and RNDIS addresses (table 16, which the
+// cash-core model uses for its automatic device), the interfaces and WiFi
+// access (21), the WiFi addresses (22).
+constexpr int kEthernetTable = 16;
+constexpr int kNetworkTable = 21;
+constexpr int kWiFiTable = 22;
 // Rows of the cashiers table.
 constexpr int kOperatorCount = 28;
 constexpr int kAdminRow = 29;

@@ -81,6 +81,7 @@ struct TEmuDialogData {
     bool applyPreset = false;
     TEmuPreset preset = TEmuPreset::New;
     bool resetDevice = false;   // a fresh device of the chosen model
+    bool restartDevice = false; // restarts: the network tables take effect
     TEmuModel model = TEmuModel::Classic;
 };
 // Returns true when the user accepted (data then holds the new values).

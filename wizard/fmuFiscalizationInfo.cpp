@@ -1,20 +1,19 @@
 #include "fmuFiscalizationInfo.h"
 
-#include "CodePages.h"
 #include "DriverClock.h"
 #include "Errors.h"
 #include "Prompter.h"
 #include "fmuFinalMessage.h"
 #include "untController.h"
 #include "untWizardDriver.h"
+#include "untX5Files.h"
+#include "untMemoLines.h"
 
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QSaveFile>
 #include <QVBoxLayout>
 
 using namespace Pelvane;
@@ -69,6 +68,10 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget *parent)
     btnSave->setObjectName(QStringLiteral("btnSave"));
     buttons->addWidget(btnPrint);
     buttons->addWidget(btnSave);
+    btnSaveX5 = new QPushButton(QStringLiteral("Сохранить в формате X5..."), this);
+    btnSaveX5->setObjectName(QStringLiteral("btnSaveX5"));
+    btnSaveX5->hide();
+    buttons->addWidget(btnSaveX5);
     buttons->addStretch(1);
     column->addLayout(buttons);
     QFont bold = font();
@@ -78,6 +81,7 @@ TfmFiscalizationInfo::TfmFiscalizationInfo(QWidget *parent)
     AddLabel(column, this, QStringLiteral("lblContinue"), QStringLiteral("Для продолжения нажмите \"Далее\""));
     connect(btnPrint, &QPushButton::clicked, this, [this] { Guarded([this] { btnPrintClick(); }, this); });
     connect(btnSave, &QPushButton::clicked, this, [this] { Guarded([this] { btnSaveClick(); }, this); });
+    connect(btnSaveX5, &QPushButton::clicked, this, [this] { Guarded([this] { btnSaveX5Click(); }, this); });
 }
 
 void TfmFiscalizationInfo::ReadResult()
@@ -122,6 +126,7 @@ void TfmFiscalizationInfo::PageShown()
                       : QStringLiteral("Произведена перерегистрация ККТ со следующими параметрами:"));
     BuildRegReport(FSlip, true);
     mmReport->setPlainText(FSlip.FLines.join(QLatin1Char('\n')));
+    btnSaveX5->setVisible(Controller().X5Mode);
 }
 
 void TfmFiscalizationInfo::btnPrintClick()
@@ -152,18 +157,18 @@ void TfmFiscalizationInfo::btnPrintClick()
 
 void TfmFiscalizationInfo::btnSaveClick()
 {
-    QString name = Prompter().SaveFileName(this, QString(), QStringLiteral("Fiscalization.txt"),
-                                                 QStringLiteral("*.txt (*.txt);;*.* (*)"));
-    if (name.isEmpty())
-        return;
-    if (QFileInfo(name).suffix().isEmpty())
-        name += QStringLiteral(".txt");
-    QSaveFile file(name);
-    QByteArray data;
-    for (const QString &line : mmReport->toPlainText().split(QLatin1Char('\n')))
-        data += StringToCp1251(line) + "\r\n";
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
-        throw EFileError(QStringLiteral("Не удалось сохранить файл ") + name);
+    const QString name = AskTextSaveName(this, QStringLiteral("Fiscalization.txt"));
+    if (!name.isEmpty())
+        SaveTextLines(name, mmReport->toPlainText().split(QLatin1Char('\n')));
+}
+
+void TfmFiscalizationInfo::btnSaveX5Click()
+{
+    const TRegParams &p = Controller().RegParams;
+    const QString name =
+        AskTextSaveName(this, X5FileName(p.DocType, p.KKTSerial, p.X5FactoryCode, FromTDateTime(p.DateTime).date()));
+    if (!name.isEmpty())
+        SaveX5RegReport(name, p);
 }
 
 void TfmFiscalizationInfo::Next()

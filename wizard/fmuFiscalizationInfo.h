@@ -7,6 +7,7 @@
 
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 
 // Characters per line of the device's font 1; 40 when the device gives no
 // usable width.
@@ -21,11 +22,14 @@ public:
 
     void btnPrintClick();
     void btnSaveClick();
+    // "Сохранить в формате X5...": the report as an X5 file.
+    void btnSaveX5Click();
 
 private:
     void ReadResult();
 
     QLabel *lbl1 = nullptr;
     QPlainTextEdit *mmReport = nullptr;
+    QPushButton *btnSaveX5 = nullptr;
     TSlip FSlip;
 };

@@ -1,9 +1,20 @@
 #pragma once
-// The wizard page "Сохранить параметры ФР (X5)".
+// The wizard page "Сохранить параметры ФР (X5)": the device's parameters
+// saved to a file for the customer, who returns the registration parameters.
 
-#include "untParamPage.h"
+#include "untDataPage.h"
 
-class TfmKKTParamsX5 : public TParamPage {
+class QComboBox;
+class QLineEdit;
+
+class TfmKKTParamsX5 : public TDataPage {
 public:
-    explicit TfmKKTParamsX5(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Сохранить параметры ФР (X5)"), parent) {}
+    explicit TfmKKTParamsX5(QWidget *parent = nullptr);
+
+    void Next() override;
+
+private:
+    QLineEdit *edtFactoryCode = nullptr;
+    QLineEdit *edtAutomatNumber = nullptr;
+    QComboBox *cbbModelFN = nullptr;
 };

@@ -1,9 +1,12 @@
 #pragma once
-// The wizard page "Открыть файл с парметрами (X5)".
+// The wizard page "Открыть файл с парметрами (X5)": the registration
+// parameters read from the customer's file.
 
-#include "untParamPage.h"
+#include "untDataPage.h"
 
-class TfmOpenRegParamsX5 : public TParamPage {
+class TfmOpenRegParamsX5 : public TDataPage {
 public:
-    explicit TfmOpenRegParamsX5(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Открыть файл с парметрами (X5)"), parent) {}
+    explicit TfmOpenRegParamsX5(QWidget *parent = nullptr);
+
+    void Next() override;
 };

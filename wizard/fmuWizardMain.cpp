@@ -246,6 +246,11 @@ TfmMain::TfmMain(const TPageRegistration &registration, QWidget *parent)
 
 TfmMain::~TfmMain()
 {
+    // Workers of the pages end before the driver control they use goes.
+    try {
+        FPages->CloseEvent();
+    } catch (...) {  // nothing is shown while the window goes
+    }
     FreeDriver();
     FPages.reset();
     TController &controller = Controller();

@@ -55,6 +55,9 @@ private:
     int FRow = 0;
 };
 
+// The measure units of an item quantity (tag 2108), with their codes.
+extern const TCodedItems kMeasureUnits;
+
 // The code of the selected item of a coded list (-1: none selected).
 int ItemCode(const QComboBox *combo);
 // Selects the item with the code; none when no item has it.

@@ -4,6 +4,8 @@
 #include "fmuFNAgent.h"
 #include "fmuFNCheckAttributes.h"
 #include "fmuFNFiscalization.h"
+#include "fmuFNKTN.h"
+#include "fmuFNKTN2.h"
 #include "fmuFNOperation.h"
 #include "fmuFNOperation2.h"
 #include "fmuFNTag.h"
@@ -30,5 +32,7 @@ void RegisterFNPages()
     AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNCheckAttributes>());
     AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNTag>());
     AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNOperation2>());
+    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNKTN>());
+    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNKTN2>());
     AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNAgent>());
 }

@@ -26,3 +26,8 @@ quint16 CRCCITT16(const QByteArray &data, quint16 crc)
         crc = quint16((crc << 8) ^ Table[((crc >> 8) ^ static_cast<unsigned char>(c)) & 0xFF]);
     return crc;
 }
+
+quint16 NotificationCRC(const QByteArray &data)
+{
+    return CRCCITT16(data.mid(4), CRCCITT16(data.left(2)));
+}

@@ -1,9 +1,9 @@
 #pragma once
 // The wizard page "Проверка связи по Ethernet".
 
-#include "untParamPage.h"
+#include "untCheckLinkPage.h"
 
-class TfmCheckEthernet : public TParamPage {
+class TfmCheckEthernet : public TCheckLinkPage {
 public:
-    explicit TfmCheckEthernet(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Проверка связи по Ethernet"), parent) {}
+    explicit TfmCheckEthernet(QWidget *parent = nullptr) : TCheckLinkPage(QStringLiteral("Проверка связи по Ethernet"), parent) {}
 };

@@ -1,9 +1,9 @@
 #pragma once
 // The wizard page "Проверка связи по RNDIS".
 
-#include "untParamPage.h"
+#include "untCheckLinkPage.h"
 
-class TfmCheckRNDIS : public TParamPage {
+class TfmCheckRNDIS : public TCheckLinkPage {
 public:
-    explicit TfmCheckRNDIS(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Проверка связи по RNDIS"), parent) {}
+    explicit TfmCheckRNDIS(QWidget *parent = nullptr) : TCheckLinkPage(QStringLiteral("Проверка связи по RNDIS"), parent) {}
 };

@@ -1,9 +1,12 @@
 #pragma once
 // The wizard page "Параметры Ethernet".
 
-#include "untParamPage.h"
+#include "untNetParamsPage.h"
 
-class TfmEthernetParams : public TParamPage {
+class TfmEthernetParams : public TNetParamsPage {
 public:
-    explicit TfmEthernetParams(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Параметры Ethernet"), parent) {}
+    explicit TfmEthernetParams(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
 };

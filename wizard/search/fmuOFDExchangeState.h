@@ -3,7 +3,19 @@
 
 #include "untParamPage.h"
 
+class QLabel;
+class QPushButton;
+
 class TfmOFDExchangeState : public TParamPage {
 public:
-    explicit TfmOFDExchangeState(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Проверка отправки данных в ОФД"), parent) {}
+    explicit TfmOFDExchangeState(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
+
+private:
+    void UpdateState();
+
+    QLabel *lblInfo = nullptr;
+    QPushButton *btnRefresh = nullptr;
 };

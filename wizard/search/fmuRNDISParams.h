@@ -1,9 +1,12 @@
 #pragma once
 // The wizard page "Настройки подключения RNDIS".
 
-#include "untParamPage.h"
+#include "untNetParamsPage.h"
 
-class TfmRNDISParams : public TParamPage {
+class TfmRNDISParams : public TNetParamsPage {
 public:
-    explicit TfmRNDISParams(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Настройки подключения RNDIS"), parent) {}
+    explicit TfmRNDISParams(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
 };

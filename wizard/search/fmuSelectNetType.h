@@ -1,9 +1,12 @@
 #pragma once
 // The wizard page "Выберите тип подключения к ОФД".
 
-#include "untParamPage.h"
+#include "untChoicePage.h"
 
-class TfmSelectNetType : public TParamPage {
+class TfmSelectNetType : public TChoicePage {
 public:
-    explicit TfmSelectNetType(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Выберите тип подключения к ОФД"), parent) {}
+    explicit TfmSelectNetType(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
 };

@@ -1,9 +1,19 @@
 #pragma once
 // The wizard page "Настройки подключения WiFi".
 
-#include "untParamPage.h"
+#include "untNetParamsPage.h"
 
-class TfmWiFiParams : public TParamPage {
+class TfmWiFiParams : public TNetParamsPage {
 public:
-    explicit TfmWiFiParams(QWidget *parent = nullptr) : TParamPage(QStringLiteral("Настройки подключения WiFi"), parent) {}
+    explicit TfmWiFiParams(QWidget *parent = nullptr);
+
+    void PageShown() override;
+    void Next() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *edtWiFiSSID = nullptr;
+    QLineEdit *edtWiFiPass = nullptr;
 };
