@@ -33,7 +33,7 @@ const QString kWrongParameters = QStringLiteral("(9) ФН: Некорректн�
 
 } // namespace
 
-class TstFNPages : public QObject {
+class TstFNPages : public QObject, private TMainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -66,16 +66,6 @@ private slots:
     void osuQuestion();
 
 private:
-    TfmMain &Main() { return ShownMain(FMain); }
-    template <typename T> T *Page() { return ShowPageOf<T>(Main()); }
-    QString Result() { return ResultText(Main()); }
-    template <typename T> void Click(T *page, const char *button)
-    {
-        auto *b = page->template findChild<QPushButton *>(QLatin1String(button));
-        QVERIFY2(b, button);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    TEmuDevice &Device() { return *FEnv->World->Device(); }
     // Fills the registration fields of the page.
     TfmFNFiscalization *Fill(const QString &inn, const QString &rnm)
     {
@@ -88,9 +78,6 @@ private:
     }
     QStringList MemoLines(QPlainTextEdit *memo) { return memo->toPlainText().split(QLatin1Char('\n')); }
 
-    std::unique_ptr<TShellTestEnv> FEnv;
-    std::unique_ptr<TScriptedPrompter> FPrompter;
-    std::unique_ptr<TfmMain> FMain;
 };
 
 void TstFNPages::initTestCase()
@@ -101,20 +88,13 @@ void TstFNPages::initTestCase()
 
 void TstFNPages::init()
 {
-    FEnv = std::make_unique<TShellTestEnv>();
-    FPrompter = std::make_unique<TScriptedPrompter>();
-    SetDriverClock([] { return kNow; });
+    StartSession(kNow);
 }
 
 void TstFNPages::cleanup()
 {
-    FMain.reset();
     SetReasonCodesHook({});
-    if (FPrompter)
-        QVERIFY2(FPrompter->Unexpected().isEmpty(), qPrintable(FPrompter->Unexpected().join(QLatin1Char('\n'))));
-    FPrompter.reset();
-    FEnv.reset();
-    SetDriverClock({});
+    EndSession();
 }
 
 // The registration reaches the storage with the tax systems and work modes

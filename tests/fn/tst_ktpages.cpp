@@ -81,7 +81,7 @@ private:
 
 Q_DECLARE_METATYPE(QList<TBlock>)
 
-class TstKTPages : public QObject {
+class TstKTPages : public QObject, private TMainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -102,23 +102,10 @@ private slots:
     void notificationsSurviveRestart();
 
 private:
-    TfmMain &Main() { return ShownMain(FMain); }
-    template <typename T> T *Page() { return ShowPageOf<T>(Main()); }
-    QString Result() { return ResultText(Main()); }
-    void Click(QWidget *page, const char *button)
-    {
-        auto *b = page->findChild<QPushButton *>(QLatin1String(button));
-        QVERIFY2(b, button);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
     QStringList Memo(TfmFNKTN2 *page) { return page->memResult->toPlainText().split(QLatin1Char('\n')); }
-    TEmuDevice &Device() { return *FEnv->World->Device(); }
     // Sells one item with the code checked and accepted before it.
     void SellMarkedItem();
 
-    std::unique_ptr<TShellTestEnv> FEnv;
-    std::unique_ptr<TScriptedPrompter> FPrompter;
-    std::unique_ptr<TfmMain> FMain;
 };
 
 void TstKTPages::initTestCase()
@@ -129,21 +116,14 @@ void TstKTPages::initTestCase()
 
 void TstKTPages::init()
 {
-    FEnv = std::make_unique<TShellTestEnv>();
-    FPrompter = std::make_unique<TScriptedPrompter>();
-    SetDriverClock([] { return kNow; });
+    StartSession(kNow);
     Device().ApplyPreset(TEmuPreset::Registered);
     Device().SetOperatorExchangeSuspended(true);
 }
 
 void TstKTPages::cleanup()
 {
-    FMain.reset();
-    if (FPrompter)
-        QVERIFY2(FPrompter->Unexpected().isEmpty(), qPrintable(FPrompter->Unexpected().join(QLatin1Char('\n'))));
-    FPrompter.reset();
-    FEnv.reset();
-    SetDriverClock({});
+    EndSession();
 }
 
 // The checksum leaves out the third and fourth bytes, where it is kept.

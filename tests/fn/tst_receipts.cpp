@@ -52,7 +52,7 @@ QString TagText(const TEmuTag &tag)
 
 } // namespace
 
-class TstReceipts : public QObject {
+class TstReceipts : public QObject, private TMainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -73,16 +73,6 @@ private slots:
     void exPaymentsBadStoredValueLoadsAsZero();
 
 private:
-    TfmMain &Main() { return ShownMain(FMain); }
-    template <typename T> T *Page() { return ShowPageOf<T>(Main()); }
-    QString Result() { return ResultText(Main()); }
-    void Click(QWidget *page, const char *button)
-    {
-        auto *b = page->findChild<QPushButton *>(QLatin1String(button));
-        QVERIFY2(b, button);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    TEmuDevice &Device() { return *FEnv->World->Device(); }
     // Sets and calls of the log, without reads.
     QStringList Sequence() const
     {
@@ -112,9 +102,6 @@ private:
         QVERIFY(emu::FsUnconfirmed(s).contains(&doc));
     }
 
-    std::unique_ptr<TShellTestEnv> FEnv;
-    std::unique_ptr<TScriptedPrompter> FPrompter;
-    std::unique_ptr<TfmMain> FMain;
     std::unique_ptr<TfmExPayments> FExPayments;
     std::shared_ptr<TCallLog> FLog;
 };
@@ -127,9 +114,7 @@ void TstReceipts::initTestCase()
 
 void TstReceipts::init()
 {
-    FEnv = std::make_unique<TShellTestEnv>();
-    FPrompter = std::make_unique<TScriptedPrompter>();
-    SetDriverClock([] { return kNow; });
+    StartSession(kNow);
     FLog = InstallRecordingFactory();
     Device().ApplyPreset(TEmuPreset::Registered);
     Device().SetOperatorExchangeSuspended(true);
@@ -140,12 +125,8 @@ void TstReceipts::cleanup()
 {
     FMain.reset();
     FExPayments.reset();
-    if (FPrompter)
-        QVERIFY2(FPrompter->Unexpected().isEmpty(), qPrintable(FPrompter->Unexpected().join(QLatin1Char('\n'))));
-    FPrompter.reset();
+    EndSession();
     FLog.reset();
-    FEnv.reset();
-    SetDriverClock({});
 }
 
 // Two items, a tag of the receipt, cash and cashless payment: the shift opens

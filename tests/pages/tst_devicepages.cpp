@@ -57,7 +57,7 @@ const QString kFlagBlock = QStringLiteral("\n") + Lines({
 
 } // namespace
 
-class TstDevicePages : public QObject {
+class TstDevicePages : public QObject, private TMainWindowTest {
     Q_OBJECT
 
 private slots:
@@ -86,15 +86,9 @@ private slots:
     void tableCellSurvivesRestart();
 
 private:
-    TfmMain &Main() { return ShownMain(FMain); }
-    template <typename T> T *Page() { return ShowPageOf<T>(Main()); }
-    QString Result() { return ResultText(Main()); }
     QString MemoText(QPlainTextEdit *memo) { return memo->toPlainText(); }
     void Click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
-    std::unique_ptr<TShellTestEnv> FEnv;
-    std::unique_ptr<TScriptedPrompter> FPrompter;
-    std::unique_ptr<TfmMain> FMain;
 };
 
 void TstDevicePages::initTestCase()
@@ -105,20 +99,13 @@ void TstDevicePages::initTestCase()
 
 void TstDevicePages::init()
 {
-    FEnv = std::make_unique<TShellTestEnv>();
-    FPrompter = std::make_unique<TScriptedPrompter>();
-    SetDriverClock([] { return kNow; });
+    StartSession(kNow);
     FEnv->World->Device()->ApplyPreset(TEmuPreset::Registered);
 }
 
 void TstDevicePages::cleanup()
 {
-    FMain.reset();
-    if (FPrompter)
-        QVERIFY2(FPrompter->Unexpected().isEmpty(), qPrintable(FPrompter->Unexpected().join(QLatin1Char('\n'))));
-    FPrompter.reset();
-    FEnv.reset();
-    SetDriverClock({});
+    EndSession();
 }
 
 void TstDevicePages::padLine_data()

@@ -4,6 +4,7 @@
 // the registration data pages, the report on the result page.
 
 #include "EmuWorld.h"
+#include "ScriptedPrompter.h"
 #include "Zentor.h"
 #include "fmuCheckStatusBeforeRegistration.h"
 #include "fmuFiscalizationBefore.h"
@@ -16,7 +17,9 @@
 #include "fmuUserParams.h"
 #include "fmuWizardMain.h"
 #include "fmuWorkMode.h"
+#include "untController.h"
 #include "untOFDTemplates.h"
+#include "untWizardDriver.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -29,6 +32,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QWidget>
+#include <QtTest>
+#include <memory>
 
 namespace WizardWalk {
 
@@ -222,6 +227,39 @@ public:
 private:
     QTimer FTimer;
     QStringList FSeen;
+};
+
+// One test's wizard world: a fresh emulator, a scripted prompter, a watchdog
+// for real modal dialogs, the controller out of X5 and RNDIS mode. Finish()
+// frees the wizard's control and fails the test on a modal dialog, an
+// unexpected prompt, an answer left unused or (unless allowed) an error box.
+class TWalkSession {
+public:
+    TWalkSession()
+    {
+        ::Controller().X5Mode = false;
+        ::Controller().IsRNDIS = false;
+    }
+
+    TEmuDevice &Device() const { return *Emulator.World->Device(); }
+
+    enum TErrors { NoErrors, ErrorsAllowed };
+    void Finish(TErrors errors = NoErrors)
+    {
+        Pelvane::FreeDriver();
+        const QStringList modals = Watchdog.Seen();
+        const QStringList unexpected = Prompter.Unexpected();
+        const QString shown = Prompter.Messages(TPromptKind::Error).join(QLatin1Char('\n'));
+        QCOMPARE(modals, QStringList());
+        QCOMPARE(unexpected, QStringList());
+        QCOMPARE(Prompter.Pending(), 0);
+        if (errors == NoErrors)
+            QCOMPARE(shown, QString());
+    }
+
+    TEmulatorScope Emulator;
+    TScriptedPrompter Prompter;
+    TModalWatchdog Watchdog;
 };
 
 } // namespace WizardWalk

@@ -64,11 +64,10 @@ class TestNetworkPages : public QObject {
     Q_OBJECT
 
     QTemporaryDir FDir;
-    std::unique_ptr<TEmulatorScope> FEmulator;
-    std::unique_ptr<TScriptedPrompter> FPrompter;
-    std::unique_ptr<TModalWatchdog> FWatchdog;
+    std::unique_ptr<TWalkSession> FSession;
 
-    TEmuDevice &Device() const { return *FEmulator->World->Device(); }
+    TEmuDevice &Device() const { return FSession->Device(); }
+    TScriptedPrompter &Prompter() const { return FSession->Prompter; }
 
     // The link pages in a window of their own, the wizard's control on the
     // device's serial port (its network address changes on a restart).
@@ -111,26 +110,14 @@ private slots:
 
     void init()
     {
-        FEmulator = std::make_unique<TEmulatorScope>();
-        Controller().X5Mode = false;
-        Controller().IsRNDIS = false;
-        FPrompter = std::make_unique<TScriptedPrompter>();
-        FWatchdog = std::make_unique<TModalWatchdog>();
+        FSession = std::make_unique<TWalkSession>();
         TCheckLANWorkTask::SetDhcpWait(TCheckLANWorkTask::DefaultDhcpStep, TCheckLANWorkTask::DefaultDhcpLimit);
     }
 
     void cleanup()
     {
-        FreeDriver();
-        FEmulator.reset();
-        const QStringList modals = FWatchdog->Seen();
-        const QStringList unexpected = FPrompter->Unexpected();
-        const QStringList errors = FPrompter->Messages(TPromptKind::Error);
-        FWatchdog.reset();
-        FPrompter.reset();
-        QCOMPARE(modals, QStringList());
-        QCOMPARE(unexpected, QStringList());
-        QCOMPARE(errors.join("\n"), QString());
+        const std::unique_ptr<TWalkSession> session = std::move(FSession);
+        session->Finish();
     }
 
     // A static address: address, gateway and mask go to the device, the DNS
@@ -155,7 +142,7 @@ private slots:
         SetText(*form, "edtTCPPort", QStringLiteral("7790"));
         form->Next();
 
-        QCOMPARE(FPrompter->Messages(TPromptKind::Information),
+        QCOMPARE(Prompter().Messages(TPromptKind::Information),
                  QStringList{QStringLiteral("Настройки Ethernet успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\"")});
         QCOMPARE(Device().Cell(16, 1, 1).toInt(), 1);
         QCOMPARE(Octets(Device(), 3), (QList<int>{127, 0, 0, 1}));

@@ -46,12 +46,10 @@ class TestWizardFlows : public QObject {
     Q_OBJECT
 
     QTemporaryDir FDir;
-    std::unique_ptr<TEmulatorScope> FEmulator;
-    std::unique_ptr<TScriptedPrompter> FPrompter;
-    std::unique_ptr<TModalWatchdog> FWatchdog;
+    std::unique_ptr<TWalkSession> FSession;
 
-    TEmuDevice &Device() const { return *FEmulator->World->Device(); }
-    TScriptedPrompter &Prompter() const { return *FPrompter; }
+    TEmuDevice &Device() const { return FSession->Device(); }
+    TScriptedPrompter &Prompter() const { return FSession->Prompter; }
 
     // The wizard walked from the connection page to the work types, the kind
     // of work chosen and "Далее >" pressed.
@@ -137,26 +135,13 @@ private slots:
 
     void init()
     {
-        FEmulator = std::make_unique<TEmulatorScope>();
-        Controller().X5Mode = false;
-        FPrompter = std::make_unique<TScriptedPrompter>();
-        FWatchdog = std::make_unique<TModalWatchdog>();
+        FSession = std::make_unique<TWalkSession>();
     }
 
     void cleanup()
     {
-        FreeDriver();
-        FEmulator.reset();
-        const QStringList modals = FWatchdog->Seen();
-        const QStringList unexpected = Prompter().Unexpected();
-        const QStringList errors = Prompter().Messages(TPromptKind::Error);
-        const qsizetype pending = Prompter().Pending();
-        FWatchdog.reset();
-        FPrompter.reset();
-        QCOMPARE(modals, QStringList());
-        QCOMPARE(unexpected, QStringList());
-        QCOMPARE(errors.join("\n"), QString());
-        QCOMPARE(pending, 0);
+        const std::unique_ptr<TWalkSession> session = std::move(FSession);
+        session->Finish();
     }
 
     // A change of operator on a registered device: the storage keeps its

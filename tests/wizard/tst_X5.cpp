@@ -65,12 +65,10 @@ class TestX5 : public QObject {
     Q_OBJECT
 
     QTemporaryDir FDir;
-    std::unique_ptr<TEmulatorScope> FEmulator;
-    std::unique_ptr<TScriptedPrompter> FPrompter;
-    std::unique_ptr<TModalWatchdog> FWatchdog;
+    std::unique_ptr<TWalkSession> FSession;
 
-    TEmuDevice &Device() const { return *FEmulator->World->Device(); }
-    TScriptedPrompter &Prompter() const { return *FPrompter; }
+    TEmuDevice &Device() const { return FSession->Device(); }
+    TScriptedPrompter &Prompter() const { return FSession->Prompter; }
     QString Path(const QString &name) const { return FDir.filePath(name); }
 
     // The proposed name of the last save dialog.
@@ -128,23 +126,13 @@ private slots:
 
     void init()
     {
-        FEmulator = std::make_unique<TEmulatorScope>();
-        FPrompter = std::make_unique<TScriptedPrompter>();
-        FWatchdog = std::make_unique<TModalWatchdog>();
+        FSession = std::make_unique<TWalkSession>();
     }
 
     void cleanup()
     {
-        FreeDriver();
-        FEmulator.reset();
-        const QStringList modals = FWatchdog->Seen();
-        const QStringList unexpected = Prompter().Unexpected();
-        const qsizetype pending = Prompter().Pending();
-        FWatchdog.reset();
-        FPrompter.reset();
-        QCOMPARE(modals, QStringList());
-        QCOMPARE(unexpected, QStringList());
-        QCOMPARE(pending, 0);
+        const std::unique_ptr<TWalkSession> session = std::move(FSession);
+        session->Finish(TWalkSession::ErrorsAllowed);
     }
 
     void registrationThroughFiles()
