@@ -219,6 +219,87 @@ int FNGetMarkingCodeWorkStatus(TEmuCall &call)
     return ResOk;
 }
 
+// The product code of an FFD 1.05 item (tag 1162): the two bytes of the
+// marking type, then the code. The digits of EAN-8, EAN-13, ITF-14 and the
+// GTIN of a Data Matrix code go as a 6-byte number; the serial of a Data
+// Matrix code and the other kinds as their characters. The tag belongs to
+// the last item of the open receipt.
+constexpr int kTagProductCode = 1162;
+constexpr int kMaxProductCode = 32;
+
+bool DigitsOnly(const QByteArray &text, int length)
+{
+    if (text.size() != length)
+        return false;
+    for (char c : text)
+        if (c < '0' || c > '9')
+            return false;
+    return true;
+}
+
+QByteArray NumberBytes(const QByteArray &digits)
+{
+    QByteArray bytes(6, '\0');
+    quint64 value = digits.toULongLong();
+    for (int i = 5; i >= 0; --i, value >>= 8)
+        bytes[i] = char(value & 0xFF);
+    return bytes;
+}
+
+int FNSendItemCodeData(TEmuCall &call)
+{
+    if (!call.Model().hasFiscalStorage)
+        return ResNotSupported;
+    TEmuState &s = call.State();
+    if (s.fs.phase != TEmuFsPhase::Registered)
+        return FsWrongState;
+    if (s.mode != ModeDocumentOpen || s.receiptType == 0 || s.receiptItems.isEmpty())
+        return ResWrongMode;
+    const int type = call.Int(Prop::MarkingType);
+    const QByteArray code = StringToBytes(call.Str(Prop::BarCode));
+    QByteArray data;
+    switch (type) {
+    case 0x444D: { // GS1 Data Matrix: GTIN and serial
+        const QByteArray gtin = call.Str(Prop::GTIN).toLatin1();
+        const QByteArray serial = StringToBytes(call.Str(Prop::SerialNumber));
+        if (!DigitsOnly(gtin, 14) || serial.isEmpty())
+            return FsBadParameter;
+        data = NumberBytes(gtin) + serial;
+        break;
+    }
+    case 0x4508: case 0x450D: case 0x490E: { // EAN-8, EAN-13, ITF-14
+        const int digits = type == 0x4508 ? 8 : type == 0x450D ? 13 : 14;
+        if (!DigitsOnly(code, digits))
+            return FsBadParameter;
+        data = NumberBytes(code);
+        break;
+    }
+    case 0x5246: // fur items
+    case 0xC514: // EGAIS 2.0
+    case 0xC51E: { // EGAIS 3.0
+        const int length = type == 0x5246 ? 20 : type == 0xC514 ? 23 : 14;
+        if (code.size() != length)
+            return FsBadParameter;
+        data = code;
+        break;
+    }
+    case 0: // an unrecognised code: the bytes as they are
+        if (code.isEmpty() || code.size() > kMaxProductCode - 2)
+            return FsBadParameter;
+        data = code;
+        break;
+    default:
+        return FsBadParameter;
+    }
+    QByteArray value;
+    value.append(char((type >> 8) & 0xFF)).append(char(type & 0xFF)).append(data);
+    if (value.size() > kMaxProductCode)
+        return FsBadParameter;
+    TEmuTag tag{kTagProductCode, TagByteArray, value, true, {}};
+    s.documentTags.append(tag);
+    return ResOk;
+}
+
 const TEmuMethodDef kMethods[] = {
     {Method::FNSendItemBarcode, 0, TEmuAccess::Operator, FNSendItemBarcode},
     {Method::FNCheckItemBarcode, 0, TEmuAccess::Operator, FNCheckItemBarcode},
@@ -226,6 +307,7 @@ const TEmuMethodDef kMethods[] = {
     {Method::FNDeclineMarkingCode, 0, TEmuAccess::Operator, FNDeclineMarkingCode},
     {Method::FNMarkingClearBuffer, 0, TEmuAccess::Operator, FNMarkingClearBuffer},
     {Method::FNGetMarkingCodeWorkStatus, 0, TEmuAccess::Operator, FNGetMarkingCodeWorkStatus},
+    {Method::FNSendItemCodeData, 0, TEmuAccess::Operator, FNSendItemCodeData},
 };
 
 } // namespace

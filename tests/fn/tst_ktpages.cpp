@@ -99,6 +99,8 @@ private slots:
     void formRules();
     void productCodePageSends_data();
     void productCodePageSends();
+    void productCodeInReceipt_data();
+    void productCodeInReceipt();
     void notificationsSurviveRestart();
 
 private:
@@ -415,8 +417,62 @@ void TstKTPages::productCodePageSends()
         if (line.startsWith(QLatin1String("set ")))
             sequence.append(line);
     QCOMPARE(sequence, sets);
-    // The emulator does not model the FFD 1.05 product code.
-    QVERIFY2(Result().startsWith(QStringLiteral("(55)")), qPrintable(Result()));
+    // A product code belongs to an item: with no receipt open it is refused.
+    QVERIFY2(Result().startsWith(QStringLiteral("(115)")), qPrintable(Result()));
+}
+
+// Sent after an item, the product code lands in the receipt as tag 1162:
+// the type's two bytes, then the digits as a 6-byte number or the
+// characters; a code that does not fit its type is refused and adds nothing.
+void TstKTPages::productCodeInReceipt_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("gtin");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<bool>("hex");
+    QTest::addColumn<QString>("result");
+    QTest::addColumn<QByteArray>("value");
+    QTest::newRow("ean-13") << 0x450D << QString() << "4600000000008" << false << "(0)" << Bytes("450d042f055db008");
+    QTest::newRow("ean-8") << 0x4508 << QString() << "46000008" << false << "(0)" << Bytes("4508000002bde788");
+    QTest::newRow("data matrix") << 0x444D << "04640061516037" << "ABC" << false << "(0)"
+                                 << Bytes("444d04385937e905414243");
+    QTest::newRow("unrecognised hex") << 0 << QString() << "01 FF" << true << "(0)" << Bytes("000001ff");
+    QTest::newRow("ean-13 short") << 0x450D << QString() << "460000000000" << false << "(9)" << QByteArray();
+    QTest::newRow("gtin not digits") << 0x444D << "0464006151603X" << "ABC" << false << "(9)" << QByteArray();
+    QTest::newRow("fur wrong length") << 0x5246 << QString() << "RU-123456-ABC" << false << "(9)" << QByteArray();
+}
+
+void TstKTPages::productCodeInReceipt()
+{
+    QFETCH(int, type);
+    QFETCH(QString, gtin);
+    QFETCH(QString, code);
+    QFETCH(bool, hex);
+    QFETCH(QString, result);
+    QFETCH(QByteArray, value);
+    auto *receipt = Page<TfmFNOperation>();
+    receipt->edtPrice->setText(QStringLiteral("100"));
+    receipt->edtQuantity->setText(QStringLiteral("1"));
+    Click(receipt, "btnFNOperation");
+    QCOMPARE(Result(), kOk);
+
+    auto *kt = Page<TfmFNKTN>();
+    kt->cbMarkingType->setCurrentIndex(kt->cbMarkingType->findData(type));
+    kt->edtGTIN->setText(gtin);
+    kt->memBarcode->setPlainText(code);
+    (hex ? kt->rbHEX : kt->rbASCII)->setChecked(true);
+    Click(kt, "btnFNSendItemCodeData");
+    QVERIFY2(Result().startsWith(result), qPrintable(Result()));
+
+    receipt = Page<TfmFNOperation>();
+    receipt->edtSumm1->setText(QStringLiteral("100"));
+    Click(receipt, "btnFNCloseCheckEx");
+    QCOMPARE(Result(), kOk);
+    QByteArray sent;
+    for (const TEmuTag &tag : Device().FiscalStorage().archive.last().tags)
+        if (tag.number == 1162)
+            sent = tag.value.toByteArray();
+    QCOMPARE(sent.toHex(), value.toHex());
 }
 
 // The queue of notifications is kept in the state file; a file from before
