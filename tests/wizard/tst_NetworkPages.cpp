@@ -86,6 +86,21 @@ class TestNetworkPages : public QObject {
         form.Next();
     }
 
+    // The Ethernet check started on a device whose DHCP never completes,
+    // shown waiting for its address; null when it did not get there.
+    std::unique_ptr<TfmMain> EthernetInDhcpWait()
+    {
+        SetDhcp(-1);
+        EmuRestartDevice(Device());
+        auto form = NetForm();
+        Choose(*form, NetEthernet);
+        form->Next();
+        if (!QTest::qWaitFor([&] { return Status(*form) == QStringLiteral("Ожидание получения IP адреса..."); },
+                             CheckTimeout))
+            return nullptr;
+        return form;
+    }
+
     static void WaitForCheck(TfmMain &form)
     {
         auto *page = static_cast<TCheckLinkPage *>(form.Pages().GetItem(form.PageIndex()));
@@ -208,12 +223,8 @@ private slots:
     // before the limit.
     void stopDuringDhcpWait()
     {
-        SetDhcp(-1);
-        EmuRestartDevice(Device());
-        auto form = NetForm();
-        Choose(*form, NetEthernet);
-        form->Next();
-        QTRY_COMPARE_WITH_TIMEOUT(Status(*form), QStringLiteral("Ожидание получения IP адреса..."), CheckTimeout);
+        auto form = EthernetInDhcpWait();
+        QVERIFY(form);
         QVERIFY(!form->findChild<QToolButton *>(QStringLiteral("btnHome"))->isEnabled());
         QVERIFY(!form->findChild<QToolButton *>(QStringLiteral("btnMenu"))->isEnabled());
 
@@ -400,12 +411,8 @@ private slots:
     // wizard's control goes.
     void closingDuringCheck()
     {
-        SetDhcp(-1);
-        EmuRestartDevice(Device());
-        auto form = NetForm();
-        Choose(*form, NetEthernet);
-        form->Next();
-        QTRY_COMPARE_WITH_TIMEOUT(Status(*form), QStringLiteral("Ожидание получения IP адреса..."), CheckTimeout);
+        auto form = EthernetInDhcpWait();
+        QVERIFY(form);
         form.reset();
         QVERIFY(!DriverOrNull());
     }
