@@ -11,28 +11,19 @@
 #include "fmuFNTag.h"
 #include "untPageGroups.h"
 
-namespace {
-
-// "ФН сервис", 0-based in list order.
-constexpr int kFNServiceGroup = 1;
-// "ФН чеки (ФФД 1.05-1.2)".
-constexpr int kFNReceiptsGroup = 2;
-
-} // namespace
-
 void RegisterFNPages()
 {
     static bool registered = false;
     if (registered)
         return;
     registered = true;
-    AddGroupPage(kFNServiceGroup, PageFactory<TfmFN>());
-    AddGroupPage(kFNServiceGroup, PageFactory<TfmFNFiscalization>());
-    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNOperation>());
-    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNCheckAttributes>());
-    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNTag>());
-    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNOperation2>());
-    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNKTN>());
-    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNKTN2>());
-    AddGroupPage(kFNReceiptsGroup, PageFactory<TfmFNAgent>());
+    AddGroupPage(kGroupFNService, 0, PageFactory<TfmFN>());
+    AddGroupPage(kGroupFNService, 1, PageFactory<TfmFNFiscalization>());
+    AddGroupPage(kGroupFNReceipts, 0, PageFactory<TfmFNOperation>());
+    AddGroupPage(kGroupFNReceipts, 1, PageFactory<TfmFNCheckAttributes>());
+    AddGroupPage(kGroupFNReceipts, 2, PageFactory<TfmFNTag>());
+    AddGroupPage(kGroupFNReceipts, 3, PageFactory<TfmFNOperation2>());
+    AddGroupPage(kGroupFNReceipts, 4, PageFactory<TfmFNKTN>());
+    AddGroupPage(kGroupFNReceipts, 5, PageFactory<TfmFNKTN2>());
+    AddGroupPage(kGroupFNReceipts, 6, PageFactory<TfmFNAgent>());
 }

@@ -5,22 +5,20 @@
 
 namespace {
 
-// The pages added by the page libraries, by group.
-std::map<int, std::vector<TPageFactory>> &AddedPages()
+// The pages added by the page libraries, by group and place.
+std::map<int, std::multimap<int, TPageFactory>> &AddedPages()
 {
-    static std::map<int, std::vector<TPageFactory>> pages;
+    static std::map<int, std::multimap<int, TPageFactory>> pages;
     return pages;
 }
 
 } // namespace
 
-void AddGroupPage(int group, TPageFactory factory)
+void AddGroupPage(int group, int place, TPageFactory factory)
 {
-    AddedPages()[group].push_back(std::move(factory));
+    AddedPages()[group].emplace(place, std::move(factory));
 }
 
-// Each page adds its factory to its group, in tab order:
-//   {GetRes("Состояние"), {PageFactory<TfmDeviceStatus>(), PageFactory<TfmFullStatus>()}},
 QList<TPageGroup> PageGroups()
 {
     QList<TPageGroup> groups = {
@@ -39,6 +37,7 @@ QList<TPageGroup> PageGroups()
     };
     for (const auto &[group, pages] : AddedPages())
         if (group >= 0 && group < groups.size())
-            groups[group].tabs.insert(groups[group].tabs.end(), pages.begin(), pages.end());
+            for (const auto &[place, factory] : pages)
+                groups[group].tabs.push_back(factory);
     return groups;
 }

@@ -37,7 +37,8 @@ QMessageBox::Icon IconOf(TPromptKind kind)
 class TDialogPrompter : public IPrompter {
 public:
     TPromptButton Message(QWidget *parent, TPromptKind kind, const QString &caption, const QString &text,
-                          std::initializer_list<TPromptButton> buttons) override
+                          std::initializer_list<TPromptButton> buttons,
+                          std::optional<TPromptButton> defaultButton) override
     {
         QMessageBox::StandardButtons standard;
         for (TPromptButton b : PromptButtons(kind, buttons))
@@ -45,6 +46,10 @@ public:
                 if (m.button == b)
                     standard |= m.standard;
         QMessageBox box(IconOf(kind), caption, text, standard, parent);
+        if (defaultButton)
+            for (const TButtonMap &m : ButtonMap)
+                if (m.button == *defaultButton && (standard & m.standard))
+                    box.setDefaultButton(m.standard);
         const int result = box.exec();
         for (const TButtonMap &m : ButtonMap)
             if (m.standard == result)
@@ -106,9 +111,10 @@ void ShowError(const QString &text, QWidget *parent)
     Prompter().Message(parent, TPromptKind::Error, ApplicationTitle(), text);
 }
 
-bool Confirm(const QString &text, QWidget *parent)
+bool Confirm(const QString &text, QWidget *parent, TPromptButton defaultButton)
 {
-    return Prompter().Message(parent, TPromptKind::Question, ApplicationTitle(), text) == TPromptButton::Yes;
+    return Prompter().Message(parent, TPromptKind::Question, ApplicationTitle(), text, {}, defaultButton)
+           == TPromptButton::Yes;
 }
 
 QString ApplicationTitle()

@@ -8,6 +8,7 @@
 #include <QString>
 #include <functional>
 #include <initializer_list>
+#include <optional>
 
 class QWidget;
 
@@ -18,10 +19,12 @@ class IPrompter {
 public:
     virtual ~IPrompter() = default;
     // A message box; returns the button pressed. For Question the buttons are
-    // Yes and No unless given otherwise.
+    // Yes and No unless given otherwise. `defaultButton` is the button that
+    // Enter presses (one of the offered ones); none leaves the platform's.
     virtual TPromptButton Message(QWidget *parent, TPromptKind kind, const QString &caption,
                                   const QString &text,
-                                  std::initializer_list<TPromptButton> buttons = {}) = 0;
+                                  std::initializer_list<TPromptButton> buttons = {},
+                                  std::optional<TPromptButton> defaultButton = std::nullopt) = 0;
     // File dialogs: an empty string when cancelled.
     virtual QString OpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
@@ -42,7 +45,9 @@ IPrompter *SetPrompter(IPrompter *prompter);
 // Shortcuts.
 void ShowInfo(const QString &text, QWidget *parent = nullptr);
 void ShowError(const QString &text, QWidget *parent = nullptr);
-bool Confirm(const QString &text, QWidget *parent = nullptr);  // Yes/No question
+// A Yes/No question; true when answered Yes. Enter presses `defaultButton`.
+bool Confirm(const QString &text, QWidget *parent = nullptr,
+             TPromptButton defaultButton = TPromptButton::Yes);
 
 // The standard error box's caption: the application title.
 QString ApplicationTitle();

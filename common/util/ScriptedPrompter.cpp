@@ -35,9 +35,10 @@ QStringList TScriptedPrompter::Messages(TPromptKind kind) const
 }
 
 TPromptButton TScriptedPrompter::Message(QWidget *, TPromptKind kind, const QString &caption,
-                                         const QString &text, std::initializer_list<TPromptButton> buttons)
+                                         const QString &text, std::initializer_list<TPromptButton> buttons,
+                                         std::optional<TPromptButton> defaultButton)
 {
-    FRecords.append({TPromptDialog::Message, kind, caption, text});
+    FRecords.append({TPromptDialog::Message, kind, caption, text, defaultButton});
     const QList<TPromptButton> offered = PromptButtons(kind, buttons);
     if (offered == QList<TPromptButton>{TPromptButton::Ok})
         return TPromptButton::Ok;
@@ -56,7 +57,7 @@ TPromptButton TScriptedPrompter::Message(QWidget *, TPromptKind kind, const QStr
 
 QString TScriptedPrompter::FileAnswer(TPromptDialog dialog, const QString &caption, const QString &dir)
 {
-    FRecords.append({dialog, TPromptKind::Question, caption, dir});
+    FRecords.append({dialog, TPromptKind::Question, caption, dir, std::nullopt});
     if (FAnswers.isEmpty() || !std::holds_alternative<QString>(FAnswers.first())) {
         FUnexpected << QStringLiteral("file dialog without a scripted name: %1").arg(caption);
         return {};

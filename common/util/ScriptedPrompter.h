@@ -21,6 +21,7 @@ struct TPromptRecord {
     TPromptKind kind = TPromptKind::Information;  // of a message box
     QString caption;
     QString text;                                 // message text, or the file dialog's folder
+    std::optional<TPromptButton> defaultButton;   // of a message box, as asked for
 };
 
 class TScriptedPrompter : public IPrompter {
@@ -44,7 +45,8 @@ public:
     qsizetype Pending() const { return FAnswers.size(); }
 
     TPromptButton Message(QWidget *parent, TPromptKind kind, const QString &caption, const QString &text,
-                          std::initializer_list<TPromptButton> buttons = {}) override;
+                          std::initializer_list<TPromptButton> buttons = {},
+                          std::optional<TPromptButton> defaultButton = std::nullopt) override;
     QString OpenFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir,
