@@ -4,8 +4,7 @@
 #include "LangUtils.h"
 #include "fmuExPayments.h"
 #include "fmuMain.h"
-#include "untDevicePages.h"
-#include "untFNPages.h"
+#include "untAllPages.h"
 #include "untSecretStore.h"
 
 #include <QApplication>
@@ -74,8 +73,7 @@ int main(int argc, char *argv[])
 
     InstallTranslation(QStringLiteral("TravonTst"));
     InstallDefaultEmulator();
-    RegisterDevicePages();
-    RegisterFNPages();
+    RegisterAllPages();
 
     int result = 0;
     {

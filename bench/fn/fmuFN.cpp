@@ -3,6 +3,7 @@
 #include "BinUtils.h"
 #include "CodePages.h"
 #include "Errors.h"
+#include "FileUtils.h"
 #include "LangUtils.h"
 #include "PrinterTypes.h"
 #include "Prompter.h"
@@ -24,6 +25,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace {
 
@@ -48,6 +50,33 @@ protected:
     }
 };
 
+// The limit of a number edit: only the digits and the full stop, and no
+// more than Limit characters typed. A longer text that the page put there
+// stays, and can be shortened.
+class TTypingLimit : public QValidator {
+public:
+    TTypingLimit(QLineEdit *edit, int limit) : QValidator(edit), FLimit(limit), FLast(edit->text())
+    {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { FLast = text; });
+    }
+
+    void SetLimit(int limit) { FLimit = limit; }
+
+    State validate(QString &input, int &) const override
+    {
+        for (QChar c : input)
+            if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.')))
+                return Invalid;
+        if (input.size() <= FLimit || input == FLast || input.size() < FLast.size())
+            return Acceptable;
+        return Invalid;
+    }
+
+private:
+    int FLimit;
+    QString FLast;
+};
+
 void AddBits(TMemoLines &lines, int value, const QList<QString> &names)
 {
     for (int bit = 0; bit < names.size(); ++bit)
@@ -68,6 +97,14 @@ QList<QString> Texts(std::initializer_list<const char *> texts)
 void InstallNumberKeyFilter(QLineEdit *edit)
 {
     edit->installEventFilter(new TNumberKeyFilter(edit));
+}
+
+void SetNumberTypingLimit(QLineEdit *edit, int limit)
+{
+    if (auto *validator = dynamic_cast<TTypingLimit *>(const_cast<QValidator *>(edit->validator())))
+        validator->SetLimit(limit);
+    else
+        edit->setValidator(new TTypingLimit(edit, limit));
 }
 
 int EditInt(const QLineEdit *edit)
@@ -597,9 +634,7 @@ void TfmFN::btnSaveClick()
                                                      QStringLiteral("*.txt;;*.*"));
         if (name.isEmpty())
             return;
-        QString fileName = name;
-        if (!fileName.contains(QLatin1Char('.')))
-            fileName += QStringLiteral(".txt");
+        const QString fileName = WithDefaultExtension(name, QStringLiteral(".txt"));
         QFile file(fileName);
         if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
             throw EFileError(GetRes("Не удается создать файл \"%1\"").arg(fileName));

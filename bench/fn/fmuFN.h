@@ -18,6 +18,9 @@ inline constexpr TMemoWidths FNMemoWidths{24, 40, 40};
 
 // Accepts only digits, backspace, tab and the full stop as typed keys.
 void InstallNumberKeyFilter(QLineEdit *edit);
+// Digits and the full stop only, at most Limit characters typed or pasted;
+// a longer text set by the program stays and can still be shortened.
+void SetNumberTypingLimit(QLineEdit *edit, int limit);
 // The number typed in an edit (the standard conversion error otherwise).
 int EditInt(const QLineEdit *edit);
 qint64 EditInt64(const QLineEdit *edit);

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -349,12 +348,7 @@ void TfmFNFiscalization::UpdateForm()
     cbTimeZone->setToolTip(TimeZoneHint(-1));
     edtAutomatNumber->setEnabled(chbWorkMode[2]->isChecked());
     // The length limits typing only: a longer number written by the page stays.
-    const int length = cbINNType->currentIndex() == 1 ? 10 : 12;
-    const QRegularExpression pattern(QStringLiteral("[0-9.]{0,%1}").arg(length));
-    if (auto *validator = qobject_cast<QRegularExpressionValidator *>(const_cast<QValidator *>(edtINN->validator())))
-        validator->setRegularExpression(pattern);
-    else
-        edtINN->setValidator(new QRegularExpressionValidator(pattern, edtINN));
+    SetNumberTypingLimit(edtINN, cbINNType->currentIndex() == 1 ? 10 : 12);
 }
 
 void TfmFNFiscalization::UpdateTaxType()

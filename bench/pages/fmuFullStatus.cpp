@@ -126,6 +126,7 @@ void TfmFullStatus::AddFullStatus()
     Check2(d.ReadModelParamValue());
     const bool cashCore = d.ModelParamValue().toBool();
     const bool fn = d.CapFN();
+    BeginBlock(FLines, GetRes(" Запрос состояния:"));
     FLines.Add(GetRes(" Режим: "));
     FLines.Add(QLatin1Char(' ') + ModeText(d.ECRMode(), d.ECRModeDescription()));
     FLines.AddSeparator();
@@ -146,6 +147,9 @@ void TfmFullStatus::AddFullStatus()
     FLines.AddLine(GetRes("ИНН"), GetINN(d.INN()));
     AddDeviceFlags(FLines, d, fn, GetRes("Флаги"));
     FLines.AddSeparator();
+    // The fiscal memory's flags and the cash core's; each part that is
+    // written is closed by a separator of its own, so a device with a fiscal
+    // storage gets no empty frame.
     if (!fn) {
         const int fmFlags = d.FMFlags();
         FLines.AddLine(GetRes("Флаги ФП"), QStringLiteral("%1h, %2").arg(HexNumber(fmFlags, 2)).arg(fmFlags));
@@ -153,10 +157,9 @@ void TfmFullStatus::AddFullStatus()
             const int ex = d.FMFlagsEx();
             FLines.AddLine(GetRes("Доп. Флаги ФП"), QStringLiteral("%1h, %2").arg(HexNumber(ex, 2)).arg(ex));
         }
-    }
-    FLines.AddSeparator();
-    if (!fn)
+        FLines.AddSeparator();
         AddFMFlags(FLines, d);
+    }
     if (cashCore) {
         FLines.AddBool(GetRes("Режим АСПД"), d.IsASPDMode());
         if (!fn) {
@@ -164,7 +167,8 @@ void TfmFullStatus::AddFullStatus()
             FLines.AddBool(GetRes("Повреждена запись фискализации"), d.IsCorruptedFiscalizationInfo());
         }
     }
-    FLines.AddSeparator();
+    if (!fn || cashCore)
+        FLines.AddSeparator();
 }
 
 void TfmFullStatus::AddShortStatus()

@@ -369,31 +369,24 @@ void TfmMain::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
-void TfmMain::PagesChanged(TPageNotifier *, bool value)
+void TfmMain::PagesChanged(TPageNotifier *sender, bool value)
 {
     try {
-        if (!value) {
+        // An operation that never reached the driver has no code of its own:
+        // the panel stays empty but for the error that ended it.
+        if (value && sender && sender->Outcome() && !sender->Outcome()->driverCalled) {
+            edtResult->setText(sender->Outcome()->error);
+            edtResult->setCursorPosition(0);
+        } else if (!value) {
             FTickCount.start();
             for (QLineEdit *edit : {edtInput, edtOutput, edtResult, edtTime, edtOperator})
                 edit->clear();
             // Paint the cleared panel before the operation blocks; no user
             // input is taken meanwhile.
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            return;
+        } else {
+            ShowOperationResult();
         }
-        TDriverOperation operation;
-        const int code = operation->ResultCode();
-        const QString description = operation->ResultCodeDescription();
-        edtInput->setText(operation->ECRInput());
-        edtOutput->setText(operation->ECROutput());
-        edtResult->setText(QStringLiteral("(%1) %2").arg(QString::number(code), description));
-        // Long frames are read from their start.
-        for (QLineEdit *edit : {edtInput, edtOutput, edtResult})
-            edit->setCursorPosition(0);
-        const qint64 elapsed = FTickCount.isValid() ? FTickCount.elapsed() : 0;
-        edtTime->setText(QString::number(elapsed) + QLatin1Char(' ') + GetRes("мс"));
-        edtOperator->setText(QString::number(operation->OperatorNumber()));
-        UpdateCaption();
     } catch (...) {
         // The panel keeps what it got so far.
     }
@@ -401,6 +394,23 @@ void TfmMain::PagesChanged(TPageNotifier *, bool value)
         FCloseRequested = false;
         QTimer::singleShot(0, this, &QWidget::close);
     }
+}
+
+void TfmMain::ShowOperationResult()
+{
+    TDriverOperation operation;
+    const int code = operation->ResultCode();
+    const QString description = operation->ResultCodeDescription();
+    edtInput->setText(operation->ECRInput());
+    edtOutput->setText(operation->ECROutput());
+    edtResult->setText(QStringLiteral("(%1) %2").arg(QString::number(code), description));
+    // Long frames are read from their start.
+    for (QLineEdit *edit : {edtInput, edtOutput, edtResult})
+        edit->setCursorPosition(0);
+    const qint64 elapsed = FTickCount.isValid() ? FTickCount.elapsed() : 0;
+    edtTime->setText(QString::number(elapsed) + QLatin1Char(' ') + GetRes("мс"));
+    edtOperator->setText(QString::number(operation->OperatorNumber()));
+    UpdateCaption();
 }
 
 QString TfmMain::GetDefCaption() const
@@ -543,6 +553,10 @@ void TfmMain::ShowDriverPassword()
 void TfmMain::PasswordEdited(const QString &text)
 {
     FPasswordEdited = true;
+    // A field emptied while typing sets nothing: the driver keeps its
+    // password, and the field shows it again when it is left.
+    if (text.isEmpty())
+        return;
     Guarded([&] { Driver().setPassword(StrToInt(text)); }, this);
 }
 

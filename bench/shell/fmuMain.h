@@ -59,6 +59,8 @@ private:
     void OrderFocusChain();
 
     void PagesChanged(TPageNotifier *sender, bool value);
+    // The driver's code, description, frames and operator, and the time taken.
+    void ShowOperationResult();
     void UpdateListBox();
     void ListBoxClick();
     void btnPropertiesClick();

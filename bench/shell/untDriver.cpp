@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
+#include <atomic>
 
 namespace {
 
@@ -32,14 +33,17 @@ public:
     int Call(Method id) override
     {
         std::lock_guard<std::recursive_mutex> lock(FLock);
+        ++FCalls;
         return FInner->Call(id);
     }
 
     std::recursive_mutex &Lock() { return FLock; }
+    quint64 CallCount() const { return FCalls; }
 
 private:
     std::shared_ptr<IZentorBackend> FInner;
     std::recursive_mutex FLock;
+    std::atomic<quint64> FCalls{0};
 };
 
 std::shared_ptr<IZentorBackend> WithOperationLock(std::shared_ptr<IZentorBackend> backend)
@@ -94,6 +98,11 @@ TDriver::TDriver(std::shared_ptr<IZentorBackend> backend) : TZentor(WithOperatio
 std::recursive_mutex &TDriver::OperationLock() const
 {
     return static_cast<TOperationBackend &>(*Backend()).Lock();
+}
+
+quint64 TDriver::CallCount() const
+{
+    return static_cast<const TOperationBackend &>(*Backend()).CallCount();
 }
 
 void TDriver::Check(int resultCode)

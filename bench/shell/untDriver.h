@@ -21,6 +21,9 @@ public:
     // wait for a worker while holding it.
     std::recursive_mutex &OperationLock() const;
 
+    // The methods called on this instance so far, by any thread.
+    quint64 CallCount() const;
+
     // A non-zero code ends the operation with the silent abort (EAbort).
     static void Check(int resultCode);
 

@@ -37,7 +37,9 @@ QList<TPageGroup> PageGroups()
     };
     for (const auto &[group, pages] : AddedPages())
         if (group >= 0 && group < groups.size())
-            for (const auto &[place, factory] : pages)
+            for (const auto &[place, factory] : pages) {
                 groups[group].tabs.push_back(factory);
+                groups[group].places.push_back(place);
+            }
     return groups;
 }

@@ -20,6 +20,8 @@ template <typename T> TPageFactory PageFactory()
 struct TPageGroup {
     QString name;
     std::vector<TPageFactory> tabs;
+    // The place each tab declared, in tab order (empty for groups built by hand).
+    std::vector<int> places = {};
 };
 
 // The twelve groups of TravonTst, in list order, with their names translated;

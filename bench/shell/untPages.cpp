@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <algorithm>
+#include <utility>
 
 namespace {
 int runningOperations = 0;
@@ -59,10 +60,20 @@ bool TPage::RunOperation(const std::function<void()> &body)
     Guarded([this] { EnableButtons(false); }, this);
     {
         std::unique_ptr<TDriverOperation> operation;
+        quint64 callsBefore = 0;
+        TOperationOutcome outcome;
         Guarded([&] {
             operation = std::make_unique<TDriverOperation>();
-            body();
+            callsBefore = operation->Driver().CallCount();
+            try {
+                body();
+            } catch (...) {
+                outcome.error = ExceptionMessage(std::current_exception()).value_or(QString());
+                throw;
+            }
         }, this);
+        outcome.driverCalled = operation && operation->Driver().CallCount() != callsBefore;
+        PageNotifier().SetOutcome(outcome);
         // The lock is still held here, so the main window shows the
         // outcome of this operation and not that of a worker step.
         Guarded([this] { EnableButtons(true); }, this);
@@ -94,6 +105,18 @@ void TPages::Remove(TPage *page)
 }
 
 // The notifier and the running operation
+
+void TPageNotifier::DoChange(bool value)
+{
+    if (!value) {
+        FPending.reset();
+        emit OnChange(this, value);
+        return;
+    }
+    FCurrent = std::exchange(FPending, std::nullopt);
+    emit OnChange(this, value);
+    FCurrent.reset();
+}
 
 TPageNotifier &PageNotifier()
 {

@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class TPages;
@@ -73,14 +75,29 @@ private:
     std::vector<TPage *> FList;
 };
 
+// What a page operation came to, as far as the page knows it.
+struct TOperationOutcome {
+    bool driverCalled = true;   // a method of the driver was called
+    QString error;              // the error that ended it, shown to the user; empty if none
+};
+
 // The one notifier of operation start (false) and end (true).
 class TPageNotifier : public QObject {
     Q_OBJECT
 public:
-    void DoChange(bool value) { emit OnChange(this, value); }
+    void DoChange(bool value);
+    // The outcome of the operation that ends with the next DoChange(true);
+    // forgotten after it and at the next start.
+    void SetOutcome(const TOperationOutcome &outcome) { FPending = outcome; }
+    // While OnChange(true) is raised: the outcome given for it, if any.
+    const std::optional<TOperationOutcome> &Outcome() const { return FCurrent; }
 
 signals:
     void OnChange(TPageNotifier *sender, bool value);
+
+private:
+    std::optional<TOperationOutcome> FPending;
+    std::optional<TOperationOutcome> FCurrent;
 };
 
 TPageNotifier &PageNotifier();

@@ -4,6 +4,7 @@
 #include "LangUtils.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 QByteArray ReadFileData(const QString &fileName)
 {
@@ -14,4 +15,11 @@ QByteArray ReadFileData(const QString &fileName)
     if (file.error() != QFileDevice::NoError)
         throw EFileError(GetRes("Ошибка чтения файла \"%1\". %2").arg(fileName, file.errorString()));
     return data;
+}
+
+QString WithDefaultExtension(const QString &fileName, const QString &extension)
+{
+    if (QFileInfo(fileName).fileName().contains(QLatin1Char('.')))
+        return fileName;
+    return fileName + extension;
 }

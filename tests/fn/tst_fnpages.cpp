@@ -19,6 +19,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -48,6 +49,8 @@ private slots:
     void wrongNumbersRefused();
     void innLengthChecked_data();
     void innLengthChecked();
+    void innLimitsTypingOnly_data();
+    void innLimitsTypingOnly();
     void closingTheArchive_data();
     void closingTheArchive();
     void registrationDocumentShownOnlyOnSuccess_data();
@@ -62,6 +65,8 @@ private slots:
     void timeZoneWrittenUnlessCleared_data();
     void timeZoneWrittenUnlessCleared();
     void memoSavedInAnsiCodePage();
+    void savedFileGetsTxtExtension_data();
+    void savedFileGetsTxtExtension();
     void osuQuestion_data();
     void osuQuestion();
 
@@ -288,6 +293,47 @@ void TstFNPages::innLengthChecked()
     Click(page, "btnBuildRegistrationReport");
     QCOMPARE(FPrompter->Messages(TPromptKind::Error), QStringList{error});
     QCOMPARE(Device().CallCount(Method::FNBuildRegistrationReport), 0);
+    // Nothing reached the driver: the panel shows this error alone.
+    QCOMPARE(Result(), error);
+}
+
+// A 12-digit number written by the page stays when "ЮР. лицо" is chosen and
+// can be shortened; only typing beyond the limit is refused.
+void TstFNPages::innLimitsTypingOnly_data()
+{
+    QTest::addColumn<int>("innType");
+    QTest::addColumn<QString>("start");
+    QTest::addColumn<QString>("keys");    // typed at the end; "<" is Backspace
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("legal entity, backspace") << 1 << kInn << "<<" << kInn.left(10);
+    QTest::newRow("legal entity, shorten and retype") << 1 << kInn << "<<<1" << kInn.left(9) + "1";
+    QTest::newRow("legal entity, a digit beyond 12") << 1 << kInn << "7" << kInn;
+    QTest::newRow("legal entity, a digit beyond 10") << 1 << kInn.left(10) << "7" << kInn.left(10);
+    QTest::newRow("individual, a digit beyond 12") << 0 << kInn << "7" << kInn;
+    QTest::newRow("individual, up to 12") << 0 << kInn.left(10) << "78" << kInn.left(10) + "78";
+    QTest::newRow("letters are refused") << 0 << QString("12") << "a3" << "123";
+}
+
+void TstFNPages::innLimitsTypingOnly()
+{
+    QFETCH(int, innType);
+    QFETCH(QString, start);
+    QFETCH(QString, keys);
+    QFETCH(QString, expected);
+    auto *page = Page<TfmFNFiscalization>();
+    page->cbINNType->setCurrentIndex(0);
+    page->edtINN->setText(start);
+    page->cbINNType->setCurrentIndex(innType);
+    QCOMPARE(page->edtINN->text(), start);
+    page->edtINN->setFocus();
+    page->edtINN->end(false);
+    for (QChar c : keys) {
+        if (c == QLatin1Char('<'))
+            QTest::keyClick(page->edtINN, Qt::Key_Backspace);
+        else
+            QTest::keyClicks(page->edtINN, QString(c));
+    }
+    QCOMPARE(page->edtINN->text(), expected);
 }
 
 void TstFNPages::closingTheArchive_data()
@@ -522,6 +568,33 @@ void TstFNPages::memoSavedInAnsiCodePage()
     QFile file(fileName);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray(" \xcd\xee\xec\xe5\xf0 \xd4\xcd                : 9999000000000001"));
+}
+
+// ".txt" is added when the file's own name has none, whatever its folder's
+// name holds.
+void TstFNPages::savedFileGetsTxtExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("plain name") << "fn" << "fn.txt";
+    QTest::newRow("folder with a full stop") << "v1.2/fn" << "v1.2/fn.txt";
+    QTest::newRow("own extension") << "v1.2/fn.log" << "v1.2/fn.log";
+}
+
+void TstFNPages::savedFileGetsTxtExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QVERIFY(QDir(FEnv->Dir.path()).mkpath(QStringLiteral("v1.2")));
+    Device().ApplyPreset(TEmuPreset::Registered);
+    auto *fn = Page<TfmFN>();
+    Click(fn, "btnGetSerial");
+    FPrompter->AnswerFile(FEnv->Dir.filePath(chosen));
+    Click(fn, "btnSave");
+    QVERIFY(FPrompter->Messages(TPromptKind::Error).isEmpty());
+    QVERIFY2(QFile::exists(FEnv->Dir.filePath(written)), qPrintable(written));
+    if (chosen != written)
+        QVERIFY(!QFile::exists(FEnv->Dir.filePath(chosen)));
 }
 
 void TstFNPages::osuQuestion_data()

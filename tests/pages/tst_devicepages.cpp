@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -72,6 +73,8 @@ private slots:
     void failingQueryLeavesMemoEmpty();
     void fiscalMemoryModelLines();
     void fullStatusListsTablesAndRegisters();
+    void fullStatusLongBlock_data();
+    void fullStatusLongBlock();
     void fullStatusInterrupted_data();
     void fullStatusInterrupted();
     void fullStatusRegisterError();
@@ -278,6 +281,51 @@ void TstDevicePages::fullStatusListsTablesAndRegisters()
              QStringLiteral(" 144.%1 : 7,00").arg(QStringLiteral("Количество чеков прихода за смену").leftJustified(44)));
     QCOMPARE(lines.size(), operation + 2 + 256 + 1);
     QCOMPARE(lines.last(), QLatin1Char(' ') + QString(52, QLatin1Char('-')));
+}
+
+// The long status opens with its heading as on "Запросы"; the flags after
+// the device flag block are framed once, whatever the model has.
+void TstDevicePages::fullStatusLongBlock_data()
+{
+    const QString rule = QLatin1Char(' ') + QString(52, QLatin1Char('-'));
+    QTest::addColumn<int>("model");
+    QTest::addColumn<QStringList>("tail");   // after the last device flag, up to the next block
+    QTest::newRow("fiscal storage") << int(TEmuModel::Classic) << QStringList{rule};
+    QTest::newRow("cash core") << int(TEmuModel::CashCore)
+                               << QStringList{rule, " Режим АСПД                       : [нет]", rule};
+    QTest::newRow("fiscal memory") << int(TEmuModel::FiscalMemory)
+                                   << QStringList{rule,
+                                                  " Флаги ФП                : 01h, 1",
+                                                  rule,
+                                                  " 24 часа в ФП кончились           : [нет]",
+                                                  " Смена в ФП открыта               : [нет]",
+                                                  " Последняя запись в ФП повреждена : [нет]",
+                                                  " Батарея ФП заряжена более 80 %   : [да]",
+                                                  " Переполнение ФП                  : [нет]",
+                                                  " ФП2 есть                         : [нет]",
+                                                  " ФП1 есть                         : [да]",
+                                                  rule};
+}
+
+void TstDevicePages::fullStatusLongBlock()
+{
+    QFETCH(int, model);
+    QFETCH(QStringList, tail);
+    const QString rule = QLatin1Char(' ') + QString(52, QLatin1Char('-'));
+    FEnv->World->Device()->SetModel(TEmuModel(model));
+    FEnv->World->Device()->ApplyPreset(TEmuPreset::Registered);
+    auto *page = Page<TfmFullStatus>();
+    Click(page->btnFullEcrStatus);
+    const QStringList lines = MemoText(page->Memo).split(QLatin1Char('\n'));
+    QCOMPARE(lines.mid(4, 5), QStringList({QString(), rule, QStringLiteral(" Запрос состояния:"), rule,
+                                           QStringLiteral(" Режим: ")}));
+    const int flagsEnd = int(lines.indexOf(QRegularExpression(QStringLiteral(" Рулон контрольной ленты +: .*"))));
+    const int shortStatus = int(lines.indexOf(QStringLiteral(" Краткий запрос состояния:")));
+    QVERIFY(flagsEnd > 0 && shortStatus > flagsEnd);
+    // The short status begins with an empty line and its own rule.
+    QCOMPARE(lines.mid(flagsEnd + 1, shortStatus - 2 - flagsEnd - 1), tail);
+    for (int i = 1; i < lines.size(); ++i)
+        QVERIFY2(!(lines[i] == rule && lines[i - 1] == rule), qPrintable(QString::number(i)));
 }
 
 void TstDevicePages::fullStatusInterrupted_data()

@@ -1,8 +1,10 @@
 // The main window driven offscreen with test pages, the emulator and a
 // scripted prompter.
 
+#include "Errors.h"
 #include "ScriptedPrompter.h"
 #include "ShellTestKit.h"
+#include "SysUtils.h"
 #include "fmuMain.h"
 #include "fmuTabbedPage.h"
 #include "untPasswordEdit.h"
@@ -52,6 +54,8 @@ private slots:
     void tabOrder();
     void resultPanel_data();
     void resultPanel();
+    void resultPanelShowsThisOperation_data();
+    void resultPanelShowsThisOperation();
     void caption_data();
     void caption();
     void passwordKeys();
@@ -235,6 +239,53 @@ void TstMainWindow::resultPanel()
     QVERIFY(page->btnRun->isEnabled());
 }
 
+// The panel never shows an earlier operation's code: an operation that did
+// not reach the driver shows only the error that ended it, if any.
+void TstMainWindow::resultPanelShowsThisOperation_data()
+{
+    QTest::addColumn<bool>("callFirst");
+    QTest::addColumn<QString>("error");   // thrown by the body; empty: none
+    QTest::addColumn<bool>("abort");      // the silent abort instead
+    QTest::addColumn<QString>("result");  // empty: the call's own "(0) ..."
+    const QString conversion = QStringLiteral("\"1a\" не является целым числом");
+    QTest::newRow("conversion error before any call") << false << conversion << false << conversion;
+    QTest::newRow("no driver call") << false << QString() << false << QString();
+    QTest::newRow("cancelled before any call") << false << QString() << true << QString();
+    QTest::newRow("conversion error after a call") << true << conversion << false << QString("(0) ");
+}
+
+void TstMainWindow::resultPanelShowsThisOperation()
+{
+    QFETCH(bool, callFirst);
+    QFETCH(QString, error);
+    QFETCH(bool, abort);
+    QFETCH(QString, result);
+    TTestPage *page = Page("fmDeviceStatus");
+    FEnv->World->Device()->ScriptResults(Method::ReadTable, {93});
+    page->Body = [] { TPage::Check(Driver().ReadTable()); };
+    QTest::mouseClick(page->btnRun, Qt::LeftButton);
+    QVERIFY2(Text("edtResult").startsWith(QStringLiteral("(93) ")), qPrintable(Text("edtResult")));
+
+    page->Body = [&] {
+        if (callFirst)
+            Driver().GetShortECRStatus();
+        if (abort)
+            throw EAbort();
+        if (!error.isEmpty())
+            StrToInt(QStringLiteral("1a"));
+    };
+    QTest::mouseClick(page->btnRun, Qt::LeftButton);
+    QCOMPARE(FPrompter->Messages(TPromptKind::Error), error.isEmpty() ? QStringList() : QStringList{error});
+    if (callFirst) {
+        QVERIFY2(Text("edtResult").startsWith(result), qPrintable(Text("edtResult")));
+        QVERIFY(!Text("edtTime").isEmpty());
+        return;
+    }
+    QCOMPARE(Text("edtResult"), result);
+    for (const char *field : {"edtInput", "edtOutput", "edtTime", "edtOperator"})
+        QVERIFY2(Text(field).isEmpty(), field);
+}
+
 void TstMainWindow::caption_data()
 {
     QTest::addColumn<int>("connectionType");
@@ -277,6 +328,16 @@ void TstMainWindow::passwordKeys()
     QCOMPARE(edit->text(), QStringLiteral("123"));
     QCOMPARE(Driver().Password(), 123);
     QVERIFY(FPrompter->Records().isEmpty());
+
+    // Emptying the field on the way to another password is no error; the
+    // driver keeps the last password typed.
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    QCOMPARE(edit->text(), QString());
+    QVERIFY(FPrompter->Records().isEmpty());
+    QCOMPARE(Driver().Password(), 1);
+    QTest::keyClicks(edit, QStringLiteral("123"));
+    QCOMPARE(Driver().Password(), 123);
 
     QTest::keyClick(edit, Qt::Key_Period);
     QCOMPARE(edit->text(), QStringLiteral("123."));

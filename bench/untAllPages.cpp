@@ -1,0 +1,10 @@
+#include "untAllPages.h"
+
+#include "untDevicePages.h"
+#include "untFNPages.h"
+
+void RegisterAllPages()
+{
+    RegisterDevicePages();
+    RegisterFNPages();
+}
