@@ -384,7 +384,7 @@ bool TfmFNFiscalization::CheckAndQueryforOSU()
     text << GetRes(" ККТ в обществ. питании,") << GetRes(" Опт. торговля с организациями и ИП,")
          << GetRes(" ККТ с торговым автоматом.") << GetRes("Продолжить в любом случае?");
     return Prompter().Message(this, TPromptKind::Warning, GetRes("Внимание"), text.join(QLatin1Char('\n')),
-                              {TPromptButton::Ok, TPromptButton::Cancel})
+                              {TPromptButton::Ok, TPromptButton::Cancel}, TPromptButton::Cancel)
            == TPromptButton::Ok;
 }
 

@@ -625,6 +625,7 @@ void TstFNPages::osuQuestion()
     if (questions) {
         QCOMPARE(FPrompter->Records().first().caption, QStringLiteral("Внимание"));
         QVERIFY(FPrompter->Records().first().text.startsWith(QStringLiteral("Текущая прошивка ККТ \n")));
+        QCOMPARE(FPrompter->Records().first().defaultButton, std::optional(TPromptButton::Cancel));
     }
     QCOMPARE(Device().CallCount(Method::FNBeginRegistrationReport), begun);
 }
