@@ -57,7 +57,6 @@ TfmTCPParams::TfmTCPParams(QWidget *parent)
     lblInfo->setTextFormat(Qt::PlainText);
     lblDevices = new QLabel(DevicesCaption, this);
     lblDevices->setObjectName(QStringLiteral("lblDevices"));
-    lblDevices->setWordWrap(true);
     gifProgress = new TBusyIndicator(this);
     gifProgress->setObjectName(QStringLiteral("gifProgress"));
     gifProgress->hide();
