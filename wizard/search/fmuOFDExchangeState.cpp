@@ -54,6 +54,7 @@ void TfmOFDExchangeState::UpdateState()
         TZentor &driver = Driver();
         DriverCheck(driver.FNGetInfoExchangeStatus());
         const int count = driver.MessageCount();
+        const bool linkFailed = LinkCheckFailed();
         QString text;
         if (count != 0) {
             text = QStringLiteral("Кол-во неотправленных документов в ОФД: %1\r\n"
@@ -63,18 +64,18 @@ void TfmOFDExchangeState::UpdateState()
             text += QStringLiteral("\r\nПервый неотправленный документ: № %1 от %2 %3")
                         .arg(driver.DocumentNumber())
                         .arg(ShortDateText(first.date()), LongTimeText(first.time()));
-        } else if (!LinkCheckFailed()) {
+        } else if (!linkFailed) {
             text = QStringLiteral("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\"");
         } else {
             text = QStringLiteral("Кол-во неотправленных документов в ОФД: 0");
         }
         // The device was not reached over the network: nothing says that it
         // reaches the operator.
-        if (LinkCheckFailed())
+        if (linkFailed)
             text = QStringLiteral("Связь с ККТ по сети не установлена, отправка документов в ОФД не проверена.\r\n")
                    + text;
         lblInfo->setText(text);
-        lblInfo->setStyleSheet(count != 0 || LinkCheckFailed() ? QStringLiteral("color: #d00000") : QString());
+        lblInfo->setStyleSheet(count != 0 || linkFailed ? QStringLiteral("color: #d00000") : QString());
     });
 }
 
