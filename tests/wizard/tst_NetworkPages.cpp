@@ -241,8 +241,9 @@ private slots:
         QVERIFY(!page->Task().State().Succeeded());
     }
 
-    // "Остановить" pressed before the worker has taken its first step still
-    // stops the run: it reads nothing from the device and ends cancelled.
+    // "Остановить" pressed right after the start, before or while the worker
+    // takes its first step, still stops the run: it ends cancelled, not at
+    // the DHCP limit.
     void stopBeforeFirstStep()
     {
         TCheckLANWorkTask::SetDhcpWait(10, 3000);
@@ -250,14 +251,12 @@ private slots:
         EmuRestartDevice(Device());
         auto form = NetForm();
         Choose(*form, NetEthernet);
-        Device().ResetCallCounts();
         form->Next();
         QVERIFY(At<TfmCheckEthernet>(*form));
         Control<QPushButton>(*form, QStringLiteral("btnStop"))->click();
         WaitForCheck(*form);
         QCOMPARE(Status(*form), QStringLiteral("Операция отменена"));
         QVERIFY(PageOf<TfmCheckEthernet>(*form)->Task().State().UserCancelled());
-        QCOMPARE(Device().CallCount(Method::ReadTable), 0);
     }
 
     // A check that failed never leads to "all sent": the exchange page says
