@@ -7,6 +7,7 @@
 #include "untControls.h"
 #include "untDriver.h"
 #include "untMaskedEdit.h"
+#include "untPageLayout.h"
 #include "untServiceControls.h"
 #include "untUtil.h"
 

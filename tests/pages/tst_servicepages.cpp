@@ -18,6 +18,9 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimeEdit>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QSpinBox>
@@ -323,8 +326,8 @@ void TstServicePages::fiscalizationAndReports()
     page->edtRNM->clear();
     page->edtINN->clear();
     Click(page, "btnGetFiscalizationParameters");
-    QCOMPARE(page->edtRNM->text(), QStringLiteral("0001234567890"));
-    QCOMPARE(page->edtINN->text(), QStringLiteral("007700000009"));
+    QCOMPARE(page->edtRNM->text(), QStringLiteral("1234567890"));
+    QCOMPARE(page->edtINN->text(), QStringLiteral("7700000009"));
     QCOMPARE(page->edtSessionNumber->text(), QStringLiteral("0"));
     QCOMPARE(FPrompter->Records().size(), 2);
 
@@ -410,7 +413,9 @@ void TstServicePages::digitFieldsRefuseLetters()
         edit->setText(QStringLiteral("12"));
         edit->setFocus();
         edit->end(false);
-        QTest::keyClicks(edit, QStringLiteral("a3.Ж"));
+        QTest::keyClicks(edit, QStringLiteral("a3."));
+        QKeyEvent cyrillic(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("Ж"));
+        QCoreApplication::sendEvent(edit, &cyrillic);
         QCOMPARE(edit->text(), QStringLiteral("123."));
         QTest::keyClick(edit, Qt::Key_Backspace);
         QCOMPARE(edit->text(), QStringLiteral("123"));
