@@ -59,11 +59,8 @@ TfmTaxOfficer::TfmTaxOfficer(QWidget *parent) : TTaxOfficerPage(parent, true, 0)
         {"Номер смены перед фискализацией:", edtSessionNumber},
         {"Дата фискализации:", edtDate},
     };
-    int row = 0;
-    for (const auto &r : rows) {
-        FFields->addWidget(CreateLabel(this, GetRes(r.label), r.control), row, 0);
-        FFields->addWidget(r.control, row++, 1);
-    }
+    for (const auto &r : rows)
+        AddField(r.label, r.control);
 
     btnFiscalization = CreateButton(this, QStringLiteral("btnFiscalization"), GetRes("Фискализация"),
                                     QStringLiteral("Fiscalization"));

@@ -39,11 +39,8 @@ TfmTaxOfficer2::TfmTaxOfficer2(QWidget *parent) : TTaxOfficerPage(parent, false,
         {"Дата:", edtECRDate},
         {"Регистр. номер:", edtEKLZNumber},
     };
-    int row = 0;
-    for (const auto &r : rows) {
-        FFields->addWidget(CreateLabel(this, GetRes(r.label), r.control), row, 0);
-        FFields->addWidget(r.control, row++, 1);
-    }
+    for (const auto &r : rows)
+        AddField(r.label, r.control);
     btnGetShortReportInDatesRange = AddButton("btnGetShortReportInDatesRange",
                                               "Запрос короткого отчета по диапазону дат", "GetShortReportInDatesRange",
                                               [this] { ShortReport(true); });

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -45,6 +46,15 @@ bool TTaxOfficerPage::ConfirmNI()
     return Prompter().Message(this, TPromptKind::Warning, GetRes("Внимание!"), text,
                               {TPromptButton::Yes, TPromptButton::No}, TPromptButton::Yes)
            == TPromptButton::Yes;
+}
+
+void TTaxOfficerPage::AddField(const char *label, QWidget *control)
+{
+    QLabel *caption = CreateLabel(this, GetRes(label), control);
+    caption->setWordWrap(true);
+    const int row = FFields->count() / 2;   // two items a row
+    FFields->addWidget(caption, row, 0);
+    FFields->addWidget(control, row, 1);
 }
 
 bool TTaxOfficerPage::GuardedConfirmNI()

@@ -34,6 +34,8 @@ protected:
     // CheckLock: the question is skipped on devices without the password lock.
     TTaxOfficerPage(QWidget *parent, bool checkLock, int spinValue);
 
+    // A row of the fields: its label (wrapped when long) and its control.
+    void AddField(const char *label, QWidget *control);
     // A button in the column at the right that runs Body as one operation
     // after ConfirmNI agreed.
     QPushButton *AddButton(const char *name, const char *caption, const char *method, std::function<void()> body);

@@ -474,7 +474,6 @@ void TstServicePages::screenshots()
     const QString folder = qEnvironmentVariable("ZENTOR_SCREENSHOTS");
     if (folder.isEmpty())
         QSKIP("ZENTOR_SCREENSHOTS not set");
-    Main().resize(900, 640);
     const auto save = [&](QWidget *page, const char *name) {
         QCoreApplication::processEvents();
         QVERIFY(Main().grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
