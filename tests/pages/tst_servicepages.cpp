@@ -301,6 +301,13 @@ void TstServicePages::fiscalizationAnsweredNo()
     QCOMPARE(FPrompter->Records()[0].caption, QStringLiteral("Внимание!"));
     QCOMPARE(Device().CallCount(Method::Fiscalization), 0);
     QVERIFY(AllButtonsEnabled(page));
+    // A password beyond 32 bits: the conversion error, nothing sent.
+    page->edtNewPasswordTI->setText(QStringLiteral("4294967296"));
+    FPrompter->Answer(TPromptButton::Yes).Answer(TPromptButton::Yes);
+    Click(page, "btnFiscalization");
+    QCOMPARE(FPrompter->Messages(TPromptKind::Error).size(), 1);
+    QCOMPARE(Device().CallCount(Method::Fiscalization), 0);
+    QCOMPARE(Device().State().fm.fiscalizations.size(), 0);
 }
 
 void TstServicePages::fiscalizationAndReports()
