@@ -127,6 +127,8 @@ int TEmuBackend::Call(Method id)
         code = emu::ResNotSupported;
     else if (!PasswordPasses(call.State(), def->access, FProps.Get(Prop::Password).toInt(), call.operatorNumber))
         code = emu::ResWrongPassword;
+    else if (EmuRefusedByTaxPasswordLock(call, id))
+        code = emu::ResWrongMode;
     else
         code = def->run(call);
 

@@ -171,6 +171,8 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
     s.receiptCorrection = false;
     s.receiptItems.clear();
     s.nonClearable = {};
+    s.service = {};
+    s.fm = {};
     auto fs = [&s](int field, const QVariant &value) { emu::SetLogicalCell(s, emu::kFsTable, 1, field, value); };
     fs(emu::kFsSerialField, serial);
     fs(emu::kFsStorageSerialField, QStringLiteral("99990000") + Padded(serial, 8));
@@ -193,6 +195,7 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
         s.shiftOpenedAt = DeviceNow(s).toMSecsSinceEpoch();
     }
     emu::FsApplyPreset(s, preset, DeviceNow(s));
+    emu::FmApplyPreset(s, DeviceNow(s));
 }
 
 } // namespace
@@ -322,6 +325,11 @@ void TEmuDevice::SetOperatorExchangeSuspended(bool suspended)
     Modify([suspended](TEmuState &s) { s.fs.exchangeSuspended = suspended; });
 }
 
+void TEmuDevice::CloseDrawer()
+{
+    Modify([](TEmuState &s) { s.drawerOpen = false; });
+}
+
 QVariant TEmuDevice::Cell(int table, int row, int field) const
 {
     std::lock_guard l(FLock);
@@ -444,6 +452,8 @@ QByteArray TEmuDevice::SerializeLocked() const
         r.insert(QStringLiteral("nonClearable"), totals);
         o.insert(QStringLiteral("receipt"), r);
     }
+    o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
+    o.insert(QStringLiteral("fiscalMemory"), emu::FiscalMemoryToJson(s.fm));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -537,6 +547,8 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
         for (int i = 0; i < int(s.nonClearable.size()) && i < totals.size(); ++i)
             s.nonClearable[std::size_t(i)] = totals[i].toString().toLongLong();
     }
+    emu::ServiceFromJson(o.value(QStringLiteral("service")).toObject(), s.service);
+    emu::FiscalMemoryFromJson(o.value(QStringLiteral("fiscalMemory")).toObject(), s.fm);
 
     std::lock_guard l(FLock);
     {

@@ -6,6 +6,7 @@
 
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
+#include "EmuServiceState.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -182,6 +183,11 @@ struct TEmuState {
     bool receiptCorrection = false;
     QList<qint64> receiptItems;
     std::array<qint64, 4> nonClearable{};
+    // Service functions (EmuService.cpp), saved under "service"; the fiscal
+    // memory of the model without fiscal storage (EmuTaxOfficer.cpp), saved
+    // under "fiscalMemory", whose records only grow.
+    TEmuServiceState service;
+    TEmuFiscalMemory fm;
 };
 
 class TEmuDevice {
@@ -225,6 +231,8 @@ public:
     TEmuFsState FiscalStorage() const;
     void ReplaceFiscalStorage(bool debug = true);
     void SetOperatorExchangeSuspended(bool suspended);
+    // The cash drawer is pushed shut.
+    void CloseDrawer();
     // A table cell by physical table number, row and field (1-based); an
     // invalid QVariant when missing. Writing skips the range checks.
     QVariant Cell(int table, int row, int field) const;

@@ -53,7 +53,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuFiscalStorageMethods, EmuFNDocumentMethods,
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
-                          EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods})
+                          EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
+                          EmuServiceMethods, EmuTaxOfficerMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;
@@ -104,6 +105,7 @@ bool PasswordPasses(const TEmuState &state, TEmuAccess access, int password, int
     operatorNumber = 0;
     switch (access) {
     case TEmuAccess::None:
+    case TEmuAccess::TaxOfficer:
         return true;
     case TEmuAccess::Operator:
         operatorNumber = OperatorByPassword(state, password);

@@ -35,6 +35,7 @@ enum class TEmuAccess {
     None,       // no password in the command
     Operator,   // any operator's or administrator's password
     SysAdmin,   // the system administrator's password
+    TaxOfficer, // the tax inspector's password, checked by the command itself
 };
 
 class TEmuCall {
@@ -130,5 +131,11 @@ std::span<const TEmuMethodDef> EmuMarkingMethods();
 std::span<const TEmuMethodDef> EmuNotificationMethods();
 std::span<const TEmuMethodDef> EmuServiceSetupMethods();
 std::span<const TEmuMethodDef> EmuNetworkMethods();
+std::span<const TEmuMethodDef> EmuServiceMethods();
+std::span<const TEmuMethodDef> EmuTaxOfficerMethods();
+// Whether a wrong tax inspector password keeps the device from running the
+// method; the fiscal memory's record of a shift being closed.
+bool EmuRefusedByTaxPasswordLock(TEmuCall &call, Method method);
+namespace emu { void FmRecordShift(TEmuCall &call); }
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

@@ -126,6 +126,7 @@ QStringList CloseShift(TEmuCall &call)
     TEmuState &s = call.State();
     NextDocument(call, emu::FsDocShiftClose);
     const QStringList lines = Heading(call, T("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ")) + ShiftTotals(call);
+    emu::FmRecordShift(call);
     ++s.sessionNumber;
     for (auto it = s.cashRegisters.begin(); it != s.cashRegisters.end();)
         it = emu::IsShiftCashRegister(it.key()) ? s.cashRegisters.erase(it) : std::next(it);
