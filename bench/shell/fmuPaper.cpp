@@ -177,12 +177,14 @@ void TfmPaper::UpdateDeviceList()
         for (const auto &device : devices) {
             const TEmuSerialPoint serial = device->SerialPoint();
             const TEmuTcpPoint tcp = device->TcpPoint();
-            cbDevice->addItem(QStringLiteral("%1: COM%2, %3; %4:%5")
-                                  .arg(ModelDef(device->Model()).name)
-                                  .arg(serial.comNumber)
-                                  .arg(IntToBaudRate(serial.baudRate))
-                                  .arg(tcp.address)
-                                  .arg(tcp.port));
+            const QString name = QStringLiteral("%1: COM%2, %3; %4:%5")
+                                     .arg(ModelDef(device->Model()).name)
+                                     .arg(serial.comNumber)
+                                     .arg(IntToBaudRate(serial.baudRate))
+                                     .arg(tcp.address)
+                                     .arg(tcp.port);
+            cbDevice->addItem(name);
+            cbDevice->setItemData(cbDevice->count() - 1, name, Qt::ToolTipRole);
         }
     }
     const auto it = std::find(devices.begin(), devices.end(), shown);
