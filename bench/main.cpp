@@ -4,6 +4,7 @@
 #include "LangUtils.h"
 #include "fmuExPayments.h"
 #include "fmuMain.h"
+#include "fmuPaper.h"
 #include "untAllPages.h"
 #include "untSecretStore.h"
 
@@ -72,7 +73,7 @@ int main(int argc, char *argv[])
     options.parser.process(app);
 
     InstallTranslation(QStringLiteral("TravonTst"));
-    InstallDefaultEmulator();
+    const std::shared_ptr<TEmuWorld> world = InstallDefaultEmulator();
     RegisterAllPages();
 
     int result = 0;
@@ -80,6 +81,8 @@ int main(int argc, char *argv[])
         // The extra payment sums of the receipt page: loaded now, saved when it goes.
         TfmExPayments exPayments;
         TfmMain window;
+        if (world)
+            window.AddViewDock(new TfmPaper(world, &window));
         window.show();
         if (options.parser.isSet(options.closeWhenShown))
             new TCloseWhenShown(&window);

@@ -113,6 +113,7 @@ int TEmuBackend::Call(Method id)
         return Finish(emu::ResNoLink, QString(), QString());
     }
 
+    FWorld->NoteReached(device);
     std::lock_guard lock(device->Lock());
     FProps.Set(Prop::Connected, true);
     TEmuCall call(*FWorld, FProps, device.get());

@@ -291,14 +291,32 @@ void TEmuDevice::ResetCallCounts()
     FCallCounts.fill(0);
 }
 
-QList<TEmuPaperLine> TEmuDevice::Paper() const { std::lock_guard l(FLock); return FState.paper; }
-QList<int> TEmuDevice::Cuts() const { std::lock_guard l(FLock); return FState.cuts; }
+QList<TEmuPaperLine> TEmuDevice::Paper() const { std::lock_guard l(FLock); return FPaper.Lines(); }
+QList<int> TEmuDevice::Cuts() const { std::lock_guard l(FLock); return FPaper.Cuts(); }
+QList<TEmuPaperItem> TEmuDevice::PaperItems() const { std::lock_guard l(FLock); return FPaper.Items(); }
 
 void TEmuDevice::ClearPaper()
 {
     std::lock_guard l(FLock);
-    FState.paper.clear();
-    FState.cuts.clear();
+    FPaper.Clear();
+}
+
+TEmuPaperSlice TEmuDevice::PaperSince(qint64 sequence) const
+{
+    std::lock_guard l(FLock);
+    TEmuPaperSlice slice = FPaper.Since(sequence);
+    slice.printWidth = ModelDef(FState.model).printWidth;
+    return slice;
+}
+
+std::optional<TEmuPaperSlice> TEmuDevice::TryPaperSince(qint64 sequence) const
+{
+    std::unique_lock l(FLock, std::try_to_lock);
+    if (!l.owns_lock())
+        return std::nullopt;
+    TEmuPaperSlice slice = FPaper.Since(sequence);
+    slice.printWidth = ModelDef(FState.model).printWidth;
+    return slice;
 }
 
 QList<TEmuTag> TEmuDevice::DocumentTags() const { std::lock_guard l(FLock); return FState.documentTags; }
@@ -558,8 +576,6 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
         FTcp = {o.value(QStringLiteral("ipAddress")).toString(FTcp.address),
                 o.value(QStringLiteral("tcpPort")).toInt(FTcp.port)};
     }
-    s.paper = FState.paper;
-    s.cuts = FState.cuts;
     FState = std::move(s);
     FLastSaved = SerializeLocked();
     return true;

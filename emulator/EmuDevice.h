@@ -7,6 +7,7 @@
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
 #include "EmuServiceState.h"
+#include "EmuPaper.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -23,6 +24,7 @@
 #include <functional>
 #include <initializer_list>
 #include <mutex>
+#include <optional>
 
 // The models the emulator knows. Classic keeps the fiscal storage tables at
 // 18/19; CashCore reports model flag 28 and other physical table numbers.
@@ -50,14 +52,6 @@ struct TEmuTcpPoint {
     QString address = QStringLiteral("127.0.0.1");
     int port = 7778;
     friend bool operator==(const TEmuTcpPoint &, const TEmuTcpPoint &) = default;
-};
-
-// One printed line of the paper and the font it was printed with; font 0
-// marks a blank line fed without printing.
-struct TEmuPaperLine {
-    int font = 1;
-    QString text;
-    friend bool operator==(const TEmuPaperLine &, const TEmuPaperLine &) = default;
 };
 
 // A fiscal storage tag kept on the open document. Values: Integer types as
@@ -166,10 +160,6 @@ struct TEmuState {
     QMap<int, qint64> cashRegisters;
     QMap<int, qint64> operationRegisters;
     QStringList bufferedZReport;
-    // Transient: the paper printed and the cuts (indexes of the line after
-    // each cut); not saved.
-    QList<TEmuPaperLine> paper;
-    QList<int> cuts;
     // Transient: the marking codes under check and the marking system's rules.
     TEmuMarkingState marking;
     // Transient: the network link (EmuNetwork.cpp).
@@ -222,9 +212,18 @@ public:
     // Calls of the method that reached this device (scripted ones included).
     int CallCount(Method method) const;
     void ResetCallCounts();
+    // The paper (kept beside the state, never saved): its text view (text
+    // and fed lines, the index of the line after each cut), its items.
     QList<TEmuPaperLine> Paper() const;
     QList<int> Cuts() const;
+    QList<TEmuPaperItem> PaperItems() const;
     void ClearPaper();
+    // For a reader of the paper on another thread: the revision needs no
+    // lock; the items after a sequence number with the print width, or
+    // nothing while a call holds the device.
+    quint64 PaperRevision() const { return FPaper.Revision(); }
+    TEmuPaperSlice PaperSince(qint64 sequence) const;
+    std::optional<TEmuPaperSlice> TryPaperSince(qint64 sequence) const;
     QList<TEmuTag> DocumentTags() const;
     // The fiscal storage: a copy of it; a new storage (not registered,
     // debug or production) put in place of the old one; the operator's link.
@@ -254,6 +253,7 @@ public:
     std::recursive_mutex &Lock() const { return FLock; }
     TEmuState &StateLocked() { return FState; }
     const TEmuState &StateLocked() const { return FState; }
+    TEmuPaper &PaperLocked() { return FPaper; }
     // Counts the call and returns the next scripted code, if any.
     bool TakeScripted(Method method, int &code);
     // Calls the persist hook when the saved part of the state changed.
@@ -270,6 +270,7 @@ private:
     TEmuTcpPoint FTcp;
     std::atomic<bool> FOnline{true};
     TEmuState FState;
+    TEmuPaper FPaper;
     std::array<std::deque<int>, MethodCount> FScripts;
     std::array<int, MethodCount> FCallCounts{};
     std::function<void(const QByteArray &)> FPersistHook;

@@ -54,6 +54,7 @@ public:
     bool HasDevice() const { return FDevice != nullptr; }
     TEmuDevice &Device() { return *FDevice; }
     TEmuState &State() { return FDevice->StateLocked(); }
+    TEmuPaper &Paper() { return FDevice->PaperLocked(); }
     const TEmuModelDef &Model() const { return ModelDef(FDevice->StateLocked().model); }
     // The device's clock: the driver clock shifted by the device's offset.
     QDateTime DeviceNow() const;

@@ -296,15 +296,7 @@ int FNReadFiscalBarcode(TEmuCall &call)
     if (!doc || (doc->type != FsDocReceipt && doc->type != FsDocStrictForm && doc->type != FsDocCorrection
                  && doc->type != FsDocStrictFormCorrection))
         return FsNoData;
-    const qlonglong kopecks = doc->data.value(QStringLiteral("Summ1")).toLongLong();
-    call.Set(Prop::BarCode, QStringLiteral("t=%1&s=%2.%3&fn=%4&i=%5&fp=%6&n=%7")
-                                .arg(QDateTime::fromMSecsSinceEpoch(doc->time).toString(QStringLiteral("yyyyMMddTHHmm")))
-                                .arg(kopecks / 100)
-                                .arg(kopecks % 100, 2, 10, QLatin1Char('0'))
-                                .arg(FsSerial(s))
-                                .arg(doc->number)
-                                .arg(doc->fiscalSign)
-                                .arg(doc->data.value(QStringLiteral("OperationType")).toInt()));
+    call.Set(Prop::BarCode, emu::FiscalBarcodeText(s, *doc));
     return ResOk;
 }
 
@@ -442,3 +434,16 @@ const TEmuMethodDef kMethods[] = {
 } // namespace
 
 std::span<const TEmuMethodDef> EmuFNDocumentMethods() { return kMethods; }
+
+QString emu::FiscalBarcodeText(const TEmuState &s, const TEmuFsDocument &doc)
+{
+    const qlonglong kopecks = doc.data.value(QStringLiteral("Summ1")).toLongLong();
+    return QStringLiteral("t=%1&s=%2.%3&fn=%4&i=%5&fp=%6&n=%7")
+        .arg(QDateTime::fromMSecsSinceEpoch(doc.time).toString(QStringLiteral("yyyyMMddTHHmm")))
+        .arg(kopecks / 100)
+        .arg(kopecks % 100, 2, 10, QLatin1Char('0'))
+        .arg(emu::FsSerial(s))
+        .arg(doc.number)
+        .arg(doc.fiscalSign)
+        .arg(doc.data.value(QStringLiteral("OperationType")).toInt());
+}

@@ -193,10 +193,12 @@ void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, cons
     if (type == 1)
         s.cashRegisters[kCashGrandTotal] += total;
     s.operationRegisters[kOpReceiptCount] += type == 1 ? 1 : 0;
+    // The receipt ends with the QR code of its document.
     PrintLines(call, QStringList(lines)
                          << PrintPair(call, T("ЧЕК"), QString::number(receiptNumber))
                          << PrintPair(call, T("ФД"), QString::number(doc.number))
-                         << PrintPair(call, T("ФП"), QString::number(doc.fiscalSign)));
+                         << PrintPair(call, T("ФП"), QString::number(doc.fiscalSign)),
+               FiscalBarcodeText(s, doc).toLatin1());
     call.Set(Prop::DocumentNumber, doc.number);
     call.Set(Prop::FiscalSign, int(doc.fiscalSign));
     call.Set(Prop::ReceiptNumber, receiptNumber);

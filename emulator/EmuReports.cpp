@@ -6,6 +6,7 @@
 #include "EmuDispatch.h"
 #include "EmuReceipts.h"
 #include "EmuFiscalStorage.h"
+#include "EmuPrinter.h"
 #include "EmuRegisters.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
@@ -66,17 +67,16 @@ QStringList Heading(TEmuCall &call, const QString &title)
             title};
 }
 
-// Prints the lines with font 1, cutting the paper after them when the model
-// has a cutter.
-void Print(TEmuCall &call, const QStringList &lines)
+// Prints the lines with font 1 and the QR code, if any, cutting the paper
+// after them when the model has a cutter.
+void Print(TEmuCall &call, const QStringList &lines, const QByteArray &qrCode = {})
 {
-    TEmuState &s = call.State();
-    const int width = call.Model().Font(1)->lineChars;
     for (const QString &line : lines)
-        s.paper.append({1, line.left(width)});
-    const TEmuModelParam *cutter = call.Model().Param(35);
-    if (cutter && cutter->value.toBool())
-        s.cuts.append(int(s.paper.size()));
+        emu::PrintTextLine(call, 1, line);
+    if (!qrCode.isEmpty())
+        emu::PrintQrCode(call, qrCode);
+    if (emu::HasCutter(call))
+        emu::CutPaper(call, TEmuCutKind::Full);
 }
 
 // The shift totals shared by the X and Z reports.
@@ -264,6 +264,10 @@ std::span<const TEmuMethodDef> EmuReportMethods() { return kMethods; }
 
 int emu::OpenShift(TEmuCall &call) { return OpenSession(call); }
 void emu::PrintLines(TEmuCall &call, const QStringList &lines) { Print(call, lines); }
+void emu::PrintLines(TEmuCall &call, const QStringList &lines, const QByteArray &qrCode)
+{
+    Print(call, lines, qrCode);
+}
 QString emu::PrintPair(TEmuCall &call, const QString &name, const QString &value) { return Pair(call, name, value); }
 QStringList emu::PrintHeading(TEmuCall &call, const QString &title) { return Heading(call, title); }
 QString emu::AmountText(qint64 raw) { return Amount(raw); }

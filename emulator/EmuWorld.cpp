@@ -212,3 +212,15 @@ std::shared_ptr<TEmuWorld> InstallDefaultEmulator()
     InstallEmulator(world);
     return world;
 }
+
+std::shared_ptr<TEmuDevice> TEmuWorld::LastReached() const
+{
+    std::lock_guard lock(FReachedLock);
+    return FLastReached.lock();
+}
+
+void TEmuWorld::NoteReached(const std::shared_ptr<TEmuDevice> &device)
+{
+    std::lock_guard lock(FReachedLock);
+    FLastReached = device;
+}

@@ -40,6 +40,11 @@ public:
     std::shared_ptr<TEmuDevice> FindSerial(const TEmuSerialPoint &point) const;
     std::shared_ptr<TEmuDevice> FindTcp(const TEmuTcpPoint &point) const;
 
+    // The device a call reached last (null before any): the paper view
+    // follows it.
+    std::shared_ptr<TEmuDevice> LastReached() const;
+    void NoteReached(const std::shared_ptr<TEmuDevice> &device);
+
     QString StateFile() const { return FStateFile; }
     // Writes every device's state to the state file now (no-op in memory).
     void Save();
@@ -56,6 +61,8 @@ private:
     std::vector<std::shared_ptr<TEmuDevice>> FDevices;
     std::mutex FSaveLock;                            // guards the snapshots and the file
     std::vector<std::pair<const TEmuDevice *, QByteArray>> FSnapshots;
+    mutable std::mutex FReachedLock;                 // guards FLastReached
+    std::weak_ptr<TEmuDevice> FLastReached;
 };
 
 // A control instance attached to the world (each call of the factory makes one).

@@ -2803,5 +2803,37 @@
         <source>результат проверки КП КМ и статуса товара сформирован ККТ, работающей в режиме передачи данных</source>
         <translation>check and status result formed by a cash register working online</translation>
     </message>
+    <message>
+        <source>Лента</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Сохранить как PNG</source>
+        <translation>Save as PNG</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Лента пуста</source>
+        <translation>The paper is empty</translation>
+    </message>
+    <message>
+        <source>Изображения PNG (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл &quot;%1&quot;: %2</source>
+        <translation>Cannot save the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Очистить ленту устройства?</source>
+        <translation>Clear the device's paper?</translation>
+    </message>
 </context>
 </TS>

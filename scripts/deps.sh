@@ -8,6 +8,7 @@ ZENTOR_PACKAGES=(
   qt6-serialport-dev qtkeychain-qt6-dev libgl-dev
   libbenchmark-dev
   xvfb xauth
+  fonts-dejavu-core libzint-dev libzxing-dev
 )
 
 zentor_install_deps() {

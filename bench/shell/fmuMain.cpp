@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +43,8 @@ constexpr int kListItemHeight = 22;
 constexpr int kInfoPanelHeight = 86;
 constexpr int kPasswordMaxLength = 100;
 const QString kPasswordSecret = QStringLiteral("Password");
+// The shown state and place of the views of the menu "Вид".
+const QString kViewDocksValue = QStringLiteral("ViewDocks");
 
 QLineEdit *ResultField(const char *name, QWidget *parent, const QString &hint = QString())
 {
@@ -230,10 +233,30 @@ void TfmMain::CreateMenu()
     miEnglish->setCheckable(true);
     connect(miEnglish, &QAction::triggered, this, [this] { LanguageClick(QStringLiteral("EN")); });
 
-    QMenu *help = menuBar()->addMenu(GetRes("Справка"));
+    QMenu *help = FHelpMenu = menuBar()->addMenu(GetRes("Справка"));
     QAction *miAbout = help->addAction(GetRes("О программе..."));
     miAbout->setObjectName(QStringLiteral("miAbout"));
     connect(miAbout, &QAction::triggered, this, &TfmMain::btnAboutClick);
+}
+
+void TfmMain::AddViewDock(QDockWidget *dock, Qt::DockWidgetArea area)
+{
+    if (!FViewMenu) {
+        FViewMenu = new QMenu(GetRes("Вид"), this);
+        FViewMenu->setObjectName(QStringLiteral("miView"));
+        menuBar()->insertMenu(FHelpMenu->menuAction(), FViewMenu);
+    }
+    addDockWidget(area, dock);
+    dock->hide();
+    // "fmPaper" is toggled by "miPaper".
+    QAction *item = dock->toggleViewAction();
+    item->setObjectName(QStringLiteral("mi") + dock->objectName().mid(2));
+    FViewMenu->addAction(item);
+    Guarded([this] {
+        TRegistry reg;
+        if (reg.OpenKey(ParamKey(), false) && reg.ValueExists(kViewDocksValue))
+            restoreState(reg.ReadBinaryData(kViewDocksValue));
+    }, this);
 }
 
 void TfmMain::FormCreate()
@@ -494,6 +517,8 @@ void TfmMain::SaveParams()
         reg.WriteInteger(QStringLiteral("MPHeigth"), height());
         reg.WriteInteger(QStringLiteral("MPTop"), y());
         reg.WriteInteger(QStringLiteral("MPLeft"), x());
+        if (FViewMenu)
+            reg.WriteBinaryData(kViewDocksValue, saveState());
     }
     // The password goes to the desktop's secret store, when there is one.
     bool ok = false;

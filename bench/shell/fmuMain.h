@@ -10,6 +10,8 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -37,6 +39,12 @@ public:
     // outside the tabs of the shown group.
     int GetTabIndex() const;
     void SetTab(int index);
+
+    // Adds a view of the menu "Вид" (made with the first one): the dock, its
+    // checkable item named after the dock's title, its shown state and place
+    // restored from the settings.
+    void AddViewDock(QDockWidget *dock, Qt::DockWidgetArea area = Qt::RightDockWidgetArea);
+    QMenu *ViewMenu() const { return FViewMenu; }
 
     QString GetDefCaption() const;
     void UpdateCaption();
@@ -94,4 +102,6 @@ private:
     QPushButton *btnClose = nullptr;
     QAction *miRussian = nullptr;
     QAction *miEnglish = nullptr;
+    QMenu *FHelpMenu = nullptr;
+    QMenu *FViewMenu = nullptr;
 };
