@@ -257,7 +257,7 @@ TfmFN::TfmFN(QWidget *parent) : TPage(parent), FLines(nullptr, FNMemoWidths)
     };
     int index = 0;
     for (const auto &def : defs) {
-        const QString hint = def.hint ? QString::fromLatin1(def.hint) : GetRes("Требуется прошивка 13.02.23 и новее");
+        const QString hint = def.hint ? QString::fromUtf8(def.hint) : GetRes("Требуется прошивка 13.02.23 и новее");
         QPushButton *button = AddButton(def.name, def.caption, hint, def.handler);
         buttons->addWidget(button, index / 2, index % 2);
         ++index;

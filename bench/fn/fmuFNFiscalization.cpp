@@ -69,7 +69,7 @@ QLineEdit *NewEdit(QWidget *parent, const char *name, const QString &text, const
     auto *edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (hint)
-        edit->setToolTip(QString::fromLatin1(hint));
+        edit->setToolTip(QString::fromUtf8(hint));
     return edit;
 }
 
@@ -91,7 +91,7 @@ QComboBox *NewCombo(QWidget *parent, const char *name, const QStringList &items,
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(16);
     if (hint)
-        combo->setToolTip(QString::fromLatin1(hint));
+        combo->setToolTip(QString::fromUtf8(hint));
     return combo;
 }
 
@@ -291,7 +291,7 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget *parent)
     };
     for (const auto &def : defs) {
         QPushButton *button = CreateButton(this, QString::fromLatin1(def.name), GetRes(def.caption),
-                                           QString::fromLatin1(def.hint));
+                                           QString::fromUtf8(def.hint));
         connect(button, &QPushButton::clicked, this, def.handler);
         buttons->addWidget(button);
     }

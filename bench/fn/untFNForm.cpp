@@ -25,7 +25,7 @@ template <typename W> W *Named(W *w, const char *name, const char *hint)
 {
     w->setObjectName(QString::fromLatin1(name));
     if (hint)
-        w->setToolTip(QString::fromLatin1(hint));
+        w->setToolTip(QString::fromUtf8(hint));
     return w;
 }
 
@@ -113,7 +113,7 @@ void TFieldForm::Wide(QWidget *control)
 QPushButton *TFieldForm::Button(const char *name, const char *caption, const char *hint, std::function<void()> click)
 {
     QPushButton *button = CreateButton(FPage, QString::fromLatin1(name), GetRes(caption),
-                                       hint ? QString::fromLatin1(hint) : QString());
+                                       hint ? QString::fromUtf8(hint) : QString());
     QObject::connect(button, &QPushButton::clicked, FPage, std::move(click));
     FButtons->addWidget(button);
     return button;
