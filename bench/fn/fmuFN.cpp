@@ -214,10 +214,16 @@ TfmFN::TfmFN(QWidget *parent) : TPage(parent), FLines(nullptr, FNMemoWidths)
     fields->addWidget(edtDocumentNumber);
     fields->addStretch();
     layout->addLayout(fields);
-    auto *buttons = new QGridLayout;
-    layout->addLayout(buttons);
+    // The memo takes the height of the page, the buttons stand beside it.
+    auto *lower = new QHBoxLayout;
     Memo = CreateMemo(this, QStringLiteral("Memo"));
-    layout->addWidget(Memo, 1);
+    lower->addWidget(Memo, 1);
+    auto *buttonColumn = new QVBoxLayout;
+    auto *buttons = new QGridLayout;
+    buttonColumn->addLayout(buttons);
+    buttonColumn->addStretch(1);
+    lower->addLayout(buttonColumn);
+    layout->addLayout(lower, 1);
     FLines = TMemoLines(Memo, FNMemoWidths);
 
     const struct {
