@@ -8,7 +8,6 @@
 #include "untAllPages.h"
 #include "untSecretStore.h"
 
-
 #include <QApplication>
 
 int main(int argc, char *argv[])
