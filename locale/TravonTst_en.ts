@@ -2368,7 +2368,7 @@ Magadan and Sakhalin regions</translation>
     </message>
     <message>
         <source>Выгрузка уведомлений на закладке &quot;Архив ФН&quot;</source>
-        <translation>Notifications are exported on the tab &quot;Архив ФН&quot;</translation>
+        <translation>Notifications are exported on the tab &quot;FN archive&quot;</translation>
     </message>
     <message>
         <source>Передать и распознать КТ</source>

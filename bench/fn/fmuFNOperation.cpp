@@ -44,7 +44,7 @@ QStringList Departments()
 {
     QStringList items;
     for (int i = 0; i <= 16; ++i)
-        items.append(QStringLiteral("%1 отдел").arg(i));
+        items.append(GetRes("%1 отдел").arg(i));
     return items;
 }
 

@@ -96,7 +96,7 @@ void FormWithButtons(QWidget *page, QWidget *fields, QBoxLayout *buttons, QWidge
     auto *layout = new QVBoxLayout(page);
     layout->addLayout(upper, memo ? 0 : 1);
     if (memo) {
-        memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * kMemoMinLines);
+        memo->setMinimumHeight(memo->fontMetrics().lineSpacing() * kMemoMinLines + 16);
         layout->addWidget(memo, 1);
     }
 }

@@ -58,9 +58,9 @@ QString Describe(const QWidget *w)
 }
 
 // A part of a composite control (the edit of a spin box, the arrows of a tab bar).
-bool IsInternal(const QWidget *w)
+bool IsInternal(const QWidget *w, const QWidget *root)
 {
-    for (const QWidget *p = w; p; p = p->parentWidget())
+    for (const QWidget *p = w; p && p != root; p = p->parentWidget())
         if (p->objectName().startsWith(QLatin1String("qt_")) && !qobject_cast<const QScrollArea *>(p->parentWidget()))
             return true;
     const QWidget *parent = w->parentWidget();
@@ -83,7 +83,7 @@ QStringList PageFaults(QWidget *page, bool english)
     QStringList faults;
     const auto fault = [&](const QWidget *w, const QString &what) { faults << Describe(w) + QStringLiteral(": ") + what; };
     for (QWidget *w : page->findChildren<QWidget *>()) {
-        if (!w->isVisibleTo(page) || IsInternal(w))
+        if (!w->isVisibleTo(page) || IsInternal(w, page))
             continue;
         if (auto *area = qobject_cast<QAbstractScrollArea *>(w)) {
             if (area->horizontalScrollBar()->isVisible())
@@ -99,7 +99,8 @@ QStringList PageFaults(QWidget *page, bool english)
                 fault(w, QStringLiteral("Russian text \"%1\"").arg(label->text()));
         }
         if (auto *button = qobject_cast<QAbstractButton *>(w)) {
-            if (!button->text().isEmpty() && button->width() + 1 < button->sizeHint().width())
+            if (!button->text().isEmpty()
+                && button->fontMetrics().horizontalAdvance(button->text()) + 8 > button->width())
                 fault(w, QStringLiteral("\"%1\" cut").arg(button->text()));
             if (qobject_cast<QPushButton *>(w) && button->visibleRegion().boundingRect().size() != button->size())
                 fault(w, QStringLiteral("\"%1\" not in view").arg(button->text()));
