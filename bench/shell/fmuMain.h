@@ -16,6 +16,7 @@ class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSplitter;
+class QStackedLayout;
 class TfmTabbedPage;
 class TPasswordEdit;
 
@@ -64,6 +65,8 @@ private:
     TfmTabbedPage *AddTabbedPage(const QString &name);
     void AddTabItem(TfmTabbedPage *group, const TPageFactory &factory);
     void InitializePages();
+    // The default size: the list shows whole group names, the site the largest page.
+    void FitWindowToPages();
     void OrderFocusChain();
 
     void PagesChanged(TPageNotifier *sender, bool value);
@@ -92,6 +95,8 @@ private:
     QListWidget *ListBox = nullptr;
     QSplitter *Splitter = nullptr;
     QWidget *pnlSite = nullptr;
+    QStackedLayout *FSiteLayout = nullptr;
+    int FListMaxWidth = 200;
     QLineEdit *edtResult = nullptr;
     QLineEdit *edtInput = nullptr;
     QLineEdit *edtOutput = nullptr;
