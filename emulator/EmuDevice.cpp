@@ -2,6 +2,7 @@
 
 #include "DriverClock.h"
 #include "EmuFiscalStorage.h"
+#include "EmuLink.h"
 #include "EmuNotifications.h"
 #include "EmuSchema.h"
 #include "FiscalNumbers.h"
@@ -243,6 +244,7 @@ void TEmuDevice::SetModel(TEmuModel model)
         s.tables = emu::FactoryTables(ModelDef(model));
         emu::SetLogicalCell(s, emu::kFsTable, 1, emu::kFsSerialField, serial);
         ApplyPresetTo(s, TEmuPreset::New);
+        s.link = TEmuLinkState();
     });
 }
 
@@ -444,6 +446,7 @@ QByteArray TEmuDevice::SerializeLocked() const
         r.insert(QStringLiteral("nonClearable"), totals);
         o.insert(QStringLiteral("receipt"), r);
     }
+    o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -537,6 +540,8 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
         for (int i = 0; i < int(s.nonClearable.size()) && i < totals.size(); ++i)
             s.nonClearable[std::size_t(i)] = totals[i].toString().toLongLong();
     }
+    // A file without exchange parameters loads with the defaults.
+    s.link = emu::LinkFromJson(o.value(QStringLiteral("link")).toObject());
 
     std::lock_guard l(FLock);
     {

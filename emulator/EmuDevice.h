@@ -4,6 +4,7 @@
 // device lock itself; the device areas work on the state under the lock the
 // backend holds for a call.
 
+#include "EmuLinkState.h"
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
 #include "Zentor.h"
@@ -182,6 +183,8 @@ struct TEmuState {
     bool receiptCorrection = false;
     QList<qint64> receiptItems;
     std::array<qint64, 4> nonClearable{};
+    // Exchange parameters of the interfaces (EmuLink.cpp), saved under "link".
+    TEmuLinkState link;
 };
 
 class TEmuDevice {

@@ -53,7 +53,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuFiscalStorageMethods, EmuFNDocumentMethods,
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
-                          EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods})
+                          EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
+                          EmuLinkMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

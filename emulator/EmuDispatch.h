@@ -130,5 +130,6 @@ std::span<const TEmuMethodDef> EmuMarkingMethods();
 std::span<const TEmuMethodDef> EmuNotificationMethods();
 std::span<const TEmuMethodDef> EmuServiceSetupMethods();
 std::span<const TEmuMethodDef> EmuNetworkMethods();
+std::span<const TEmuMethodDef> EmuLinkMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

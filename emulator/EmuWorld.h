@@ -10,6 +10,7 @@
 
 #include "EmuDevice.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -40,6 +41,11 @@ public:
     std::shared_ptr<TEmuDevice> FindSerial(const TEmuSerialPoint &point) const;
     std::shared_ptr<TEmuDevice> FindTcp(const TEmuTcpPoint &point) const;
 
+    // The driver's own settings kept with the world (the logical devices);
+    // a change is saved at once.
+    TEmuDriverSettings DriverSettings() const;
+    void ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change);
+
     QString StateFile() const { return FStateFile; }
     // Writes every device's state to the state file now (no-op in memory).
     void Save();
@@ -47,6 +53,7 @@ public:
 private:
     explicit TEmuWorld(QString stateFile);
     void Load();
+    void LoadDriverSettings(const QJsonObject &saved);
     void Attach(const std::shared_ptr<TEmuDevice> &device);
     void StoreSnapshot(const TEmuDevice *device, const QByteArray &state);
     void WriteLocked();
@@ -56,6 +63,10 @@ private:
     std::vector<std::shared_ptr<TEmuDevice>> FDevices;
     std::mutex FSaveLock;                            // guards the snapshots and the file
     std::vector<std::pair<const TEmuDevice *, QByteArray>> FSnapshots;
+    // The driver's settings; their lock is taken before the save lock.
+    mutable std::mutex FDriverLock;
+    TEmuDriverSettings FDriver;
+    QByteArray FDriverSnapshot;                      // under the save lock
 };
 
 // A control instance attached to the world (each call of the factory makes one).
