@@ -100,12 +100,10 @@ TfmConnection::TfmConnection(QWidget *parent) : TPage(parent)
     fields->addRow(lblTCPPortCode, seTCPPortCode);
     fields->addRow(lblTCPPortReal, edtTCPPortReal);
     fields->addRow(chkConnected);
-    auto *waits = new QFormLayout;
-    waits->addRow(new QLabel(GetRes("Таймаут ожидания:"), this), seConnectionTimeout);
+    fields->addRow(new QLabel(GetRes("Таймаут ожидания:"), this), seConnectionTimeout);
 
     auto *left = new QVBoxLayout;
     left->addLayout(fields);
-    left->addLayout(waits);
     left->addStretch(1);
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {btnConnect, btnDisconnect, btnGetExchangeParam, btnSetExchangeParam})
