@@ -125,6 +125,13 @@ TfmConnectionTest::TfmConnectionTest(QWidget *parent) : TPage(parent)
     connect(btnConnectionTest, &QPushButton::clicked, this,
             [this] { RunOperation([this] { btnConnectionTestClick(); }); });
     connect(Timer, &QTimer::timeout, this, [this] { TimerTimer(); });
+    // The guard is made here, on the GUI thread, and read only there.
+    connect(this, &TfmConnectionTest::PollingEnded, this,
+            [guard = QPointer<TfmConnectionTest>(this)] {
+                if (guard)
+                    guard->ThreadDone();
+            },
+            Qt::QueuedConnection);
     // The worker reads the boxes through atomics, never the widgets.
     connect(chkCheckFM, &QCheckBox::toggled, this, [this](bool on) { FCheckFM = on; });
     connect(chkUseShortStatus, &QCheckBox::toggled, this, [this](bool on) { FUseShortStatus = on; });
@@ -188,9 +195,7 @@ void TfmConnectionTest::btnStartClick()
     ShowPollingState();
     TimerTimer();
     FTickCount = DriverTicks();
-    const QPointer<TfmConnectionTest> guard(this);
-    FThread = std::make_unique<TNotifyThread>(
-        [this, driver, guard](TNotifyThread *thread) { Execute(driver, guard, thread); });
+    FThread = std::make_unique<TNotifyThread>([this, driver](TNotifyThread *thread) { Execute(driver, thread); });
     FThread->Resume();
     Timer->start();
 }
@@ -200,8 +205,7 @@ void TfmConnectionTest::btnStopClick()
     FStopFlag = true;
 }
 
-void TfmConnectionTest::Execute(const std::shared_ptr<TDriver> &driver, const QPointer<TfmConnectionTest> &guard,
-                                TNotifyThread *thread)
+void TfmConnectionTest::Execute(const std::shared_ptr<TDriver> &driver, TNotifyThread *thread)
 {
     const auto stopped = [this, thread] { return FStopFlag.load() || thread->Terminated(); };
     while (!stopped()) {
@@ -225,13 +229,8 @@ void TfmConnectionTest::Execute(const std::shared_ptr<TDriver> &driver, const QP
         TDriverOperation last(driver);
         driver->Disconnect();
     }
-    // Hands over without waiting; the page may be gone by the time it runs.
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [guard] {
-            if (guard)
-                guard->ThreadDone();
-        },
-        Qt::QueuedConnection);
+    // Hands over without waiting (the connection is queued).
+    emit PollingEnded();
 }
 
 void TfmConnectionTest::ThreadDone()

@@ -43,6 +43,10 @@ public:
     QLineEdit *edtTestTime;
     QTimer *Timer;
 
+signals:
+    // Raised by the worker when it has left its loop; queued to the GUI thread.
+    void PollingEnded();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
 
@@ -54,8 +58,7 @@ private:
     void TimerTimer();
     // The worker: one driver operation per step until the stop flag is set
     // (or a failure with stop-on-error); its last step disconnects.
-    void Execute(const std::shared_ptr<TDriver> &driver, const QPointer<TfmConnectionTest> &guard,
-                 TNotifyThread *thread);
+    void Execute(const std::shared_ptr<TDriver> &driver, TNotifyThread *thread);
     // On the GUI thread, after the worker left its loop.
     void ThreadDone();
     void ShowPollingState();
