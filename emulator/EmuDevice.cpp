@@ -2,6 +2,7 @@
 
 #include "DriverClock.h"
 #include "EmuFiscalStorage.h"
+#include "EmuLink.h"
 #include "EmuNotifications.h"
 #include "EmuSchema.h"
 #include "FiscalNumbers.h"
@@ -246,6 +247,7 @@ void TEmuDevice::SetModel(TEmuModel model)
         s.tables = emu::FactoryTables(ModelDef(model));
         emu::SetLogicalCell(s, emu::kFsTable, 1, emu::kFsSerialField, serial);
         ApplyPresetTo(s, TEmuPreset::New);
+        s.link = TEmuLinkState();
     });
 }
 
@@ -472,6 +474,7 @@ QByteArray TEmuDevice::SerializeLocked() const
     }
     o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
     o.insert(QStringLiteral("fiscalMemory"), emu::FiscalMemoryToJson(s.fm));
+    o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
@@ -567,6 +570,8 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
     }
     emu::ServiceFromJson(o.value(QStringLiteral("service")).toObject(), s.service);
     emu::FiscalMemoryFromJson(o.value(QStringLiteral("fiscalMemory")).toObject(), s.fm);
+    // A file without exchange parameters loads with the defaults.
+    s.link = emu::LinkFromJson(o.value(QStringLiteral("link")).toObject());
 
     std::lock_guard l(FLock);
     {

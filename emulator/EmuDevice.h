@@ -4,6 +4,7 @@
 // device lock itself; the device areas work on the state under the lock the
 // backend holds for a call.
 
+#include "EmuLinkState.h"
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
 #include "EmuServiceState.h"
@@ -178,6 +179,8 @@ struct TEmuState {
     // under "fiscalMemory", whose records only grow.
     TEmuServiceState service;
     TEmuFiscalMemory fm;
+    // Exchange parameters of the interfaces (EmuLink.cpp), saved under "link".
+    TEmuLinkState link;
 };
 
 class TEmuDevice {

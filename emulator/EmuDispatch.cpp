@@ -54,7 +54,7 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
                           EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
-                          EmuServiceMethods, EmuTaxOfficerMethods})
+                          EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

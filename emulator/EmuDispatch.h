@@ -138,5 +138,6 @@ std::span<const TEmuMethodDef> EmuTaxOfficerMethods();
 // method; the fiscal memory's record of a shift being closed.
 bool EmuRefusedByTaxPasswordLock(TEmuCall &call, Method method);
 namespace emu { void FmRecordShift(TEmuCall &call); }
+std::span<const TEmuMethodDef> EmuLinkMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

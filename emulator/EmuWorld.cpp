@@ -2,6 +2,7 @@
 
 #include "DriverTypes.h"
 #include "EmuBackend.h"
+#include "EmuLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -55,12 +56,14 @@ void TEmuWorld::Load()
     if (!file.exists())
         return;
     std::vector<std::shared_ptr<TEmuDevice>> devices;
+    QJsonObject driver;
     bool valid = file.open(QIODevice::ReadOnly);
     if (valid) {
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
         file.close();
         const QJsonObject o = doc.object();
         valid = doc.isObject() && o.value(QStringLiteral("version")).toInt() == kWorldVersion;
+        driver = o.value(QStringLiteral("driver")).toObject();
         for (const QJsonValue &entry : o.value(QStringLiteral("devices")).toArray()) {
             if (!valid)
                 break;
@@ -81,6 +84,7 @@ void TEmuWorld::Load()
         std::lock_guard lock(FDevicesLock);
         FDevices.push_back(device);
     }
+    LoadDriverSettings(driver);
     for (const auto &device : devices)
         Attach(device);
 }
@@ -184,6 +188,8 @@ void TEmuWorld::WriteLocked()
     QJsonObject o;
     o.insert(QStringLiteral("version"), kWorldVersion);
     o.insert(QStringLiteral("devices"), devices);
+    if (!FDriverSnapshot.isEmpty())
+        o.insert(QStringLiteral("driver"), QJsonDocument::fromJson(FDriverSnapshot).object());
 
     QDir().mkpath(QFileInfo(FStateFile).absolutePath());
     QSaveFile file(FStateFile);
@@ -196,6 +202,35 @@ void TEmuWorld::WriteLocked()
         QFile::setPermissions(FStateFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     else
         qWarning("Emulator: cannot write the state file %s", qPrintable(FStateFile));
+}
+
+// The driver's settings: kept in memory, and in the state file beside the
+// devices (a file without them loads with none).
+
+void TEmuWorld::LoadDriverSettings(const QJsonObject &saved)
+{
+    std::lock_guard lock(FDriverLock);
+    FDriver = emu::DriverSettingsFromJson(saved);
+    std::lock_guard save(FSaveLock);
+    FDriverSnapshot = QJsonDocument(emu::DriverSettingsToJson(FDriver)).toJson(QJsonDocument::Compact);
+}
+
+TEmuDriverSettings TEmuWorld::DriverSettings() const
+{
+    std::lock_guard lock(FDriverLock);
+    return FDriver;
+}
+
+void TEmuWorld::ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change)
+{
+    std::lock_guard lock(FDriverLock);
+    const TEmuDriverSettings before = FDriver;
+    change(FDriver);
+    if (FStateFile.isEmpty() || FDriver == before)
+        return;
+    std::lock_guard save(FSaveLock);
+    FDriverSnapshot = QJsonDocument(emu::DriverSettingsToJson(FDriver)).toJson(QJsonDocument::Compact);
+    WriteLocked();
 }
 
 void InstallEmulator(std::shared_ptr<TEmuWorld> world)

@@ -10,6 +10,7 @@
 
 #include "EmuDevice.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -44,6 +45,10 @@ public:
     // follows it.
     std::shared_ptr<TEmuDevice> LastReached() const;
     void NoteReached(const std::shared_ptr<TEmuDevice> &device);
+    // The driver's own settings kept with the world (the logical devices);
+    // a change is saved at once.
+    TEmuDriverSettings DriverSettings() const;
+    void ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change);
 
     QString StateFile() const { return FStateFile; }
     // Writes every device's state to the state file now (no-op in memory).
@@ -52,6 +57,7 @@ public:
 private:
     explicit TEmuWorld(QString stateFile);
     void Load();
+    void LoadDriverSettings(const QJsonObject &saved);
     void Attach(const std::shared_ptr<TEmuDevice> &device);
     void StoreSnapshot(const TEmuDevice *device, const QByteArray &state);
     void WriteLocked();
@@ -63,6 +69,10 @@ private:
     std::vector<std::pair<const TEmuDevice *, QByteArray>> FSnapshots;
     mutable std::mutex FReachedLock;                 // guards FLastReached
     std::weak_ptr<TEmuDevice> FLastReached;
+    // The driver's settings; their lock is taken before the save lock.
+    mutable std::mutex FDriverLock;
+    TEmuDriverSettings FDriver;
+    QByteArray FDriverSnapshot;                      // under the save lock
 };
 
 // A control instance attached to the world (each call of the factory makes one).

@@ -3782,5 +3782,225 @@ Magadan and Sakhalin regions</translation>
         <source>Очистить ленту устройства?</source>
         <translation>Clear the device&apos;s paper?</translation>
     </message>
+    <message>
+        <source>Связь</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>Проверка связи</source>
+        <translation>Connection test</translation>
+    </message>
+    <message>
+        <source>ЛУ</source>
+        <translation>LD</translation>
+    </message>
+    <message>
+        <source>Поиск устройства</source>
+        <translation>Device search</translation>
+    </message>
+    <message>
+        <source>RS-232</source>
+        <translation>RS-232</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>WiFi</source>
+        <translation>WiFi</translation>
+    </message>
+    <message>
+        <source>TCP socket</source>
+        <translation>TCP socket</translation>
+    </message>
+    <message>
+        <source>Интерфейс:</source>
+        <translation>Interface:</translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Скорость:</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>Таймаут:</source>
+        <translation>Timeout:</translation>
+    </message>
+    <message>
+        <source>TCP порт (код):</source>
+        <translation>TCP port (code):</translation>
+    </message>
+    <message>
+        <source>TCP порт:</source>
+        <translation>TCP port:</translation>
+    </message>
+    <message>
+        <source>Устройство подключено</source>
+        <translation>Device connected</translation>
+    </message>
+    <message>
+        <source>Таймаут ожидания:</source>
+        <translation>Wait timeout:</translation>
+    </message>
+    <message>
+        <source>Установить связь</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Разорвать связь</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Получить параметры</source>
+        <translation>Get parameters</translation>
+    </message>
+    <message>
+        <source>Установить параметры</source>
+        <translation>Set parameters</translation>
+    </message>
+    <message>
+        <source>Ожидать подключения</source>
+        <translation>Wait for connection</translation>
+    </message>
+    <message>
+        <source>Ожидать завершения печати</source>
+        <translation>Wait for printing</translation>
+    </message>
+    <message>
+        <source>Ожидать закрытия чека</source>
+        <translation>Wait for receipt close</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Номер:</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>Индекс:</source>
+        <translation>Index:</translation>
+    </message>
+    <message>
+        <source>СOM порт:</source>
+        <translation>COM port:</translation>
+    </message>
+    <message>
+        <source>Компьютер:</source>
+        <translation>Computer:</translation>
+    </message>
+    <message>
+        <source>Добавить ЛУ</source>
+        <translation>Add LD</translation>
+    </message>
+    <message>
+        <source>Удалить ЛУ</source>
+        <translation>Delete LD</translation>
+    </message>
+    <message>
+        <source>Установить параметры ЛУ</source>
+        <translation>Set LD parameters</translation>
+    </message>
+    <message>
+        <source>Получить параметры ЛУ</source>
+        <translation>Get LD parameters</translation>
+    </message>
+    <message>
+        <source>Установить активное ЛУ</source>
+        <translation>Set active LD</translation>
+    </message>
+    <message>
+        <source>Получить активное ЛУ</source>
+        <translation>Get active LD</translation>
+    </message>
+    <message>
+        <source>Количество ЛУ</source>
+        <translation>LD count</translation>
+    </message>
+    <message>
+        <source>Перечислить ЛУ</source>
+        <translation>Enumerate LD</translation>
+    </message>
+    <message>
+        <source>Укажите имя компьютера</source>
+        <translation>Choose the computer name</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Устройство не найдено.</source>
+        <translation>Device not found.</translation>
+    </message>
+    <message>
+        <source>Устройство найдено.</source>
+        <translation>Device found.</translation>
+    </message>
+    <message>
+        <source>Порт: COM%1, Скорость: %2</source>
+        <translation>Port: COM%1, Baud rate: %2</translation>
+    </message>
+    <message>
+        <source>Количество повторов:</source>
+        <translation>Repetitions:</translation>
+    </message>
+    <message>
+        <source>Количество ошибок:</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>Скорость, команд/c:</source>
+        <translation>Speed, commands/s:</translation>
+    </message>
+    <message>
+        <source>Процент ошибок:</source>
+        <translation>Error rate, %:</translation>
+    </message>
+    <message>
+        <source>Время теста, секунд:</source>
+        <translation>Test time, s:</translation>
+    </message>
+    <message>
+        <source>Время команды, мс.:</source>
+        <translation>Command time, ms:</translation>
+    </message>
+    <message>
+        <source>Остановка при ошибке</source>
+        <translation>Stop on error</translation>
+    </message>
+    <message>
+        <source>Связь с ФН</source>
+        <translation>FN connection</translation>
+    </message>
+    <message>
+        <source>Использовать короткий запрос</source>
+        <translation>Use short status</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Тест соединения</source>
+        <translation>Connection test</translation>
+    </message>
+    <message>
+        <source>Тест печатает 100 строк и выдает общее время печати.</source>
+        <translation>The test prints 100 lines and shows the total printing time.</translation>
+    </message>
+    <message>
+        <source>Время теста, мс:</source>
+        <translation>Test time, ms:</translation>
+    </message>
 </context>
 </TS>

@@ -14,6 +14,11 @@
 #include "fmuWriteSerial.h"
 #include "untPageGroups.h"
 
+#include "fmuConnection.h"
+#include "fmuConnectionTest.h"
+#include "fmuFindDevice.h"
+#include "fmuLogicDevice.h"
+
 void RegisterDevicePages()
 {
     static bool registered = false;
@@ -33,4 +38,9 @@ void RegisterDevicePages()
     AddGroupPage(kGroupService, 8, PageFactory<TfmTaxOfficer2>());
     AddGroupPage(kGroupService, 9, PageFactory<TfmAuthKey>());
     AddGroupPage(kGroupService, 10, PageFactory<TfmReboot>());
+    // Connection pages.
+    AddGroupPage(kGroupOther, 1, PageFactory<TfmConnectionTest>());
+    AddGroupPage(kGroupOther, 2, PageFactory<TfmLogicDevice>());
+    AddGroupPage(kGroupOther, 3, PageFactory<TfmFindDevice>());
+    AddGroupPage(kGroupOther, 11, PageFactory<TfmConnection>());
 }
