@@ -64,8 +64,7 @@ int ResetSettings(TEmuCall &call)
     s.tables[fsTable] = kept;
     s.cashRegisters.clear();
     s.operationRegisters.clear();
-    s.paper.clear();
-    s.cuts.clear();
+    call.Paper().Clear();
     return ResOk;
 }
 

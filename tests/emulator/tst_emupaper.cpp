@@ -344,7 +344,8 @@ private slots:
             }
             revision = f.device->PaperRevision();
         };
-        while (seen.size() < kLines / 4)
+        // Clear while the printer waits half way.
+        while (seen.size() < kLines / 2)
             poll();
         f.device->ClearPaper();
         clearedAfter = f.device->PaperSince(0).firstKept;

@@ -136,13 +136,15 @@ private slots:
         f.device->Modify([](TEmuState &s) {
             s.cashRegisters[emu::kCashInDrawer] = 50000;
             s.operationRegisters[emu::kOpReceiptCount] = 3;
-            s.paper.append({1, QStringLiteral("X")});
         });
+        f.ecr.setStringForPrinting(QStringLiteral("X"));
+        QCOMPARE(f.ecr.PrintString(), 0);
+        QVERIFY(!f.device->Paper().isEmpty());
         QCOMPARE(f.ecr.ResetSettings(), 0);
         TEmuState s = f.device->State();
         QCOMPARE(f.device->Cell(1, 1, 2), factory);
         QCOMPARE(f.device->Cell(emu::kFsTable, 1, emu::kFsInnField).toString(), QStringLiteral("7700000009"));
-        QVERIFY(s.cashRegisters.isEmpty() && s.operationRegisters.isEmpty() && s.paper.isEmpty());
+        QVERIFY(s.cashRegisters.isEmpty() && s.operationRegisters.isEmpty() && f.device->Paper().isEmpty());
 
         f.device->Modify([](TEmuState &s) { s.cashRegisters[emu::kCashInDrawer] = 50000; });
         QCOMPARE(f.ecr.ResetSummary(), 0);
@@ -251,7 +253,7 @@ private slots:
         const TEmuState s = f.device->State();
         QCOMPARE(s.fm.fiscalizations.size(), code == 0 ? 1 : 0);
         QCOMPARE(s.registered, code == 0);
-        QCOMPARE(s.paper.isEmpty(), code != 0);
+        QCOMPARE(f.device->Paper().isEmpty(), code != 0);
         if (code == 0) {
             QCOMPARE(f.ecr.RegistrationNumber(), 1);
             QCOMPARE(f.ecr.FreeRegistration(), 11);

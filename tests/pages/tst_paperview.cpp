@@ -119,15 +119,20 @@ private slots:
         PrintXReport();
         const int first = View().Picture().height();
         QVERIFY(first > 0);
-        PrintXReport();
-        PrintXReport();
-        QCOMPARE(View().Picture().height(), 3 * first);
+        // The window keeps at least the size of its largest page: print until
+        // the paper no longer fits the view.
+        int reports = 1;
+        while (Bar()->maximum() == 0 && reports < 30) {
+            PrintXReport();
+            ++reports;
+            QCOMPARE(View().Picture().height(), reports * first);
+        }
         QVERIFY(Bar()->maximum() > 0);
         QCOMPARE(Bar()->value(), Bar()->maximum());
 
         Bar()->setValue(0);
         PrintXReport();
-        QCOMPARE(View().Picture().height(), 4 * first);
+        QCOMPARE(View().Picture().height(), (reports + 1) * first);
         QCOMPARE(Bar()->value(), 0);
 
         const QList<TEmuPaperItem> items = Device().PaperItems();
