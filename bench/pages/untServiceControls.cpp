@@ -74,7 +74,7 @@ QDateEdit *CreateDatePicker(QWidget *parent, const char *name, const QString &to
 {
     auto *picker = Named(new QDateEdit(DriverNow().date(), parent), name, tooltip);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    picker->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     return picker;
 }
 
