@@ -259,7 +259,7 @@ private slots:
         QCOMPARE(s.receiptType, 0);
         QVERIFY(s.receiptItems.isEmpty());
         QVERIFY(s.documentTags.isEmpty());
-        QCOMPARE(s.paper.last().text, QStringLiteral("ЧЕК АННУЛИРОВАН"));
+        QCOMPARE(f.device->Paper().last().text, QStringLiteral("ЧЕК АННУЛИРОВАН"));
         // The next receipt starts empty.
         f.ecr.setCheckType(0);
         QCOMPARE(f.ecr.OpenCheck(), 0);
