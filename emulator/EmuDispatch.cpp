@@ -16,6 +16,7 @@ void TEmuProps::Set(Prop id, const QVariant &value)
 {
     const PropInfo &info = PropertyInfo(id);
     FValues[std::size_t(id)] = ZCoerce(info.type, value, PropName(id));
+    FSetOrder[std::size_t(id)] = ++FSetCount;
     // A number given for a table cell is also its text: the device takes the
     // text for number fields and string fields alike.
     if (id == Prop::ValueOfFieldInteger)

@@ -26,9 +26,14 @@ public:
     // Stores the value converted to the property type (EOleError when it
     // does not convert).
     void Set(Prop id, const QVariant &value);
+    // When the property was last set: later sets give greater numbers, a
+    // property never set gives 0.
+    quint64 SetOrder(Prop id) const { return FSetOrder[std::size_t(id)]; }
 
 private:
     std::array<QVariant, PropCount> FValues;
+    std::array<quint64, PropCount> FSetOrder{};
+    quint64 FSetCount = 0;
 };
 
 enum class TEmuAccess {

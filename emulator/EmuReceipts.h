@@ -1,5 +1,6 @@
 #pragma once
-// What the receipts take from the shift and report areas.
+// What the receipts take from the shift and report areas, and what the
+// fiscal storage documents take from the receipts.
 
 #include <QByteArray>
 #include <QString>
@@ -20,6 +21,8 @@ void PrintLines(TEmuCall &call, const QStringList &lines);
 void PrintLines(TEmuCall &call, const QStringList &lines, const QByteArray &qrCode);
 QString PrintPair(TEmuCall &call, const QString &name, const QString &value);
 QStringList PrintHeading(TEmuCall &call, const QString &title);
+// Cancels the open receipt: its items, tags and document are dropped.
+void CancelReceipt(TEmuCall &call);
 // A raw amount (4 decimals) as printed: rubles, a point, two digits of kopecks.
 QString AmountText(qint64 raw);
 // The text of a fiscal document's QR code, as FNReadFiscalBarcode gives it.

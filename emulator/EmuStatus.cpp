@@ -3,6 +3,7 @@
 
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
+#include "EmuReceipts.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
 
@@ -212,7 +213,9 @@ int ResetECR(TEmuCall &call)
 {
     TEmuState &s = call.State();
     s.advancedMode = AdvIdle;
-    if (s.mode == ModeDocumentOpen) {
+    if (s.receiptType != 0) {
+        emu::CancelReceipt(call);
+    } else if (s.mode == ModeDocumentOpen) {
         s.mode = ModeShiftOpen;
         s.documentTags.clear();
         s.stlvOpen = false;

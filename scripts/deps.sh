@@ -10,6 +10,8 @@ ZENTOR_PACKAGES=(
   xvfb xauth
   fonts-dejavu-core libzint-dev libzxing-dev
 )
+# Only for the fuzz targets (fuzz/, -DZENTOR_FUZZ=ON): clang with libFuzzer.
+ZENTOR_FUZZ_PACKAGES=(clang)
 
 # What scripts/screenshots needs beyond that.
 ZENTOR_SCREENSHOT_PACKAGES=(xvfb xauth xdotool imagemagick)
