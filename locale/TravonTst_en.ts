@@ -3799,26 +3799,6 @@ Magadan and Sakhalin regions</translation>
         <translation>Device search</translation>
     </message>
     <message>
-        <source>RS-232</source>
-        <translation>RS-232</translation>
-    </message>
-    <message>
-        <source>Bluetooth</source>
-        <translation>Bluetooth</translation>
-    </message>
-    <message>
-        <source>USB</source>
-        <translation>USB</translation>
-    </message>
-    <message>
-        <source>WiFi</source>
-        <translation>WiFi</translation>
-    </message>
-    <message>
-        <source>TCP socket</source>
-        <translation>TCP socket</translation>
-    </message>
-    <message>
         <source>Интерфейс:</source>
         <translation>Interface:</translation>
     </message>
@@ -4001,6 +3981,284 @@ Magadan and Sakhalin regions</translation>
     <message>
         <source>Время теста, мс:</source>
         <translation>Test time, ms:</translation>
+    </message>
+    <message>
+        <source>Авторизация</source>
+        <translation>Authorization</translation>
+    </message>
+    <message>
+        <source>Записать ключ авторизации</source>
+        <translation>Write authorization key</translation>
+    </message>
+    <message>
+        <source>Перезаписать ключ авторизации</source>
+        <translation>Rewrite authorization key</translation>
+    </message>
+    <message>
+        <source>Сбросить ключ авторизации</source>
+        <translation>Reset authorization key</translation>
+    </message>
+    <message>
+        <source>Ключ авторизации (HEX, 16 байт):</source>
+        <translation>Authorization key (HEX, 16 bytes):</translation>
+    </message>
+    <message>
+        <source>Денежный ящик</source>
+        <translation>Cash drawer</translation>
+    </message>
+    <message>
+        <source>Открыть денежный ящик</source>
+        <translation>Open cash drawer</translation>
+    </message>
+    <message>
+        <source>Номер денежного ящика:</source>
+        <translation>Cash drawer number:</translation>
+    </message>
+    <message>
+        <source>Дата и время</source>
+        <translation>Date and time</translation>
+    </message>
+    <message>
+        <source>Текущая дата</source>
+        <translation>Current date</translation>
+    </message>
+    <message>
+        <source>Установить дату</source>
+        <translation>Set date</translation>
+    </message>
+    <message>
+        <source>Подтвердить дату</source>
+        <translation>Confirm date</translation>
+    </message>
+    <message>
+        <source>Текущее время</source>
+        <translation>Current time</translation>
+    </message>
+    <message>
+        <source>Установить время</source>
+        <translation>Set time</translation>
+    </message>
+    <message>
+        <source>Установить текущие дату и время</source>
+        <translation>Set current date and time</translation>
+    </message>
+    <message>
+        <source>Перезагрузка</source>
+        <translation>Reboot</translation>
+    </message>
+    <message>
+        <source>Перезагрузить ККТ</source>
+        <translation>Reboot register</translation>
+    </message>
+    <message>
+        <source>Обнуление</source>
+        <translation>Reset</translation>
+    </message>
+    <message>
+        <source>Технологическое обнуление</source>
+        <translation>Technological reset</translation>
+    </message>
+    <message>
+        <source>Общее гашение</source>
+        <translation>Total clearing</translation>
+    </message>
+    <message>
+        <source>Инициализировать EEPROM</source>
+        <translation>Initialize EEPROM</translation>
+    </message>
+    <message>
+        <source>(для Белорусского ФР)</source>
+        <translation>(for Belarusian printers)</translation>
+    </message>
+    <message>
+        <source>НИ</source>
+        <translation>Tax</translation>
+    </message>
+    <message>
+        <source>короткий</source>
+        <translation>short</translation>
+    </message>
+    <message>
+        <source>длинный</source>
+        <translation>long</translation>
+    </message>
+    <message>
+        <source>Начальная дата:</source>
+        <translation>First date:</translation>
+    </message>
+    <message>
+        <source>Конечная дата:</source>
+        <translation>Last date:</translation>
+    </message>
+    <message>
+        <source>Начальная смена:</source>
+        <translation>First shift:</translation>
+    </message>
+    <message>
+        <source>Конечная смена:</source>
+        <translation>Last shift:</translation>
+    </message>
+    <message>
+        <source>Новый пароль НИ:</source>
+        <translation>New tax password:</translation>
+    </message>
+    <message>
+        <source>РНМ:</source>
+        <translation>RNM:</translation>
+    </message>
+    <message>
+        <source>Количество оставшихся фискализаций:</source>
+        <translation>Fiscalizations left:</translation>
+    </message>
+    <message>
+        <source>Номер смены перед фискализацией:</source>
+        <translation>Shift before fiscalization:</translation>
+    </message>
+    <message>
+        <source>Дата фискализации:</source>
+        <translation>Fiscalization date:</translation>
+    </message>
+    <message>
+        <source>Фискализация</source>
+        <translation>Fiscalization</translation>
+    </message>
+    <message>
+        <source>Параметры фискализации</source>
+        <translation>Fiscalization parameters</translation>
+    </message>
+    <message>
+        <source>Получить диапазон дат и смен</source>
+        <translation>Get date and shift range</translation>
+    </message>
+    <message>
+        <source>Отчёт по диапазону дат</source>
+        <translation>Report by date range</translation>
+    </message>
+    <message>
+        <source>Отчёт по диапазону смен</source>
+        <translation>Report by shift range</translation>
+    </message>
+    <message>
+        <source>Прервать полный отчёт</source>
+        <translation>Interrupt full report</translation>
+    </message>
+    <message>
+        <source>Оперативный отчет НИ</source>
+        <translation>Tax inspector report</translation>
+    </message>
+    <message>
+        <source>Внимание!</source>
+        <translation>Attention!</translation>
+    </message>
+    <message>
+        <source>Фискализацию аппарата нельзя отменить.
+Вы хотите продолжить?</source>
+        <translation>Fiscalization of the device cannot be undone.
+Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Новый пароль НИ</source>
+        <translation>New tax password</translation>
+    </message>
+    <message>
+        <source>НИ 2</source>
+        <translation>Tax 2</translation>
+    </message>
+    <message>
+        <source>Продажа:</source>
+        <translation>Sale:</translation>
+    </message>
+    <message>
+        <source>Покупка:</source>
+        <translation>Purchase:</translation>
+    </message>
+    <message>
+        <source>Возврат продаж:</source>
+        <translation>Sale returns:</translation>
+    </message>
+    <message>
+        <source>Возврат покупок:</source>
+        <translation>Purchase returns:</translation>
+    </message>
+    <message>
+        <source>№ активизации:</source>
+        <translation>Activation no.:</translation>
+    </message>
+    <message>
+        <source>Номер смены:</source>
+        <translation>Shift number:</translation>
+    </message>
+    <message>
+        <source>Дата:</source>
+        <translation>Date:</translation>
+    </message>
+    <message>
+        <source>Регистр. номер:</source>
+        <translation>Registration no.:</translation>
+    </message>
+    <message>
+        <source>Запрос короткого отчета по диапазону дат</source>
+        <translation>Short report by date range</translation>
+    </message>
+    <message>
+        <source>Запрос короткого отчета по диапазону смен</source>
+        <translation>Short report by shift range</translation>
+    </message>
+    <message>
+        <source>Чтение параметров активизации ЭКЛЗ</source>
+        <translation>Read EKLZ activation parameters</translation>
+    </message>
+    <message>
+        <source>Программирование</source>
+        <translation>Programming</translation>
+    </message>
+    <message>
+        <source>Записать</source>
+        <translation>Write</translation>
+    </message>
+    <message>
+        <source>Зав. номер:</source>
+        <translation>Serial number:</translation>
+    </message>
+    <message>
+        <source>Десятичная точка</source>
+        <translation>Decimal point</translation>
+    </message>
+    <message>
+        <source>Установить положение точки</source>
+        <translation>Set point position</translation>
+    </message>
+    <message>
+        <source>Количество знаков:</source>
+        <translation>Decimal places:</translation>
+    </message>
+    <message>
+        <source>Пароль ЦТО</source>
+        <translation>Service centre password</translation>
+    </message>
+    <message>
+        <source>Установить пароль ЦТО</source>
+        <translation>Set service centre password</translation>
+    </message>
+    <message>
+        <source>Установка нового пароля ЦТО длиной до 8 символов</source>
+        <translation>Sets a new service centre password of up to 8 characters</translation>
+    </message>
+    <message>
+        <source>Пароль ЦТО:</source>
+        <translation>Service centre password:</translation>
+    </message>
+    <message>
+        <source>Новый пароль ЦТО:</source>
+        <translation>New service centre password:</translation>
+    </message>
+    <message>
+        <source>Будет введен пароль налогового инспектора (%1)
+В случае ошибки принтер будет заблокирован до ввода правильного пароля.
+Продолжить?</source>
+        <translation>The tax inspector password (%1) will be entered.
+If it is wrong, the printer stays locked until the right password is entered.
+Continue?</translation>
     </message>
 </context>
 </TS>
