@@ -9,6 +9,7 @@
 // The programs call InstallDefaultEmulator() in main().
 
 #include "EmuDevice.h"
+#include "EmuStore.h"
 
 #include <QString>
 #include <functional>
@@ -21,11 +22,16 @@ public:
     // A fresh world with one default device at COM1, baud index 6, and at
     // TCP 127.0.0.1:7778 (the control's default endpoints).
     static std::shared_ptr<TEmuWorld> CreateInMemory();
-    // The same, but the devices are loaded from the file when it exists and
-    // the file is rewritten (atomically, readable by the user alone) after
-    // every change of a device's state. A file that cannot be read is moved
-    // aside to "<file>.bad" and the world starts fresh.
+    // The same, kept in the database beside the state file (DatabaseFileFor):
+    // every change of a device is stored by the call that made it, and what
+    // another process stored is read in before a call. A JSON state file
+    // left by an older emulator is imported once and renamed
+    // "<file>.imported". A database or file that cannot be read, or holds a
+    // value out of range, is moved aside to "<file>.bad" and the world starts
+    // fresh (StoreProblem says so).
     static std::shared_ptr<TEmuWorld> CreatePersistent(const QString &stateFile);
+    // "<folder>/<name>.db" for "<folder>/<name>.<any suffix>".
+    static QString DatabaseFileFor(const QString &stateFile);
 
     ~TEmuWorld();
 
@@ -41,21 +47,23 @@ public:
     std::shared_ptr<TEmuDevice> FindTcp(const TEmuTcpPoint &point) const;
 
     QString StateFile() const { return FStateFile; }
-    // Writes every device's state to the state file now (no-op in memory).
-    void Save();
+    // The world's database (null in memory).
+    TEmuStore *Store() const { return FStore.get(); }
+    // What went wrong with the stored state at start (empty: nothing); the
+    // settings dialog shows it.
+    QString StoreProblem() const { return FStoreProblem; }
 
 private:
     explicit TEmuWorld(QString stateFile);
-    void Load();
-    void Attach(const std::shared_ptr<TEmuDevice> &device);
-    void StoreSnapshot(const TEmuDevice *device, const QByteArray &state);
-    void WriteLocked();
+    void Open();
+    bool ImportStateFile(const QString &file);
+    void Report(const QString &problem);
 
     QString FStateFile;
     mutable std::mutex FDevicesLock;                 // guards FDevices
     std::vector<std::shared_ptr<TEmuDevice>> FDevices;
-    std::mutex FSaveLock;                            // guards the snapshots and the file
-    std::vector<std::pair<const TEmuDevice *, QByteArray>> FSnapshots;
+    std::shared_ptr<TEmuStore> FStore;
+    QString FStoreProblem;
 };
 
 // A control instance attached to the world (each call of the factory makes one).
