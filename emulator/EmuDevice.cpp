@@ -521,7 +521,8 @@ bool DocumentFromJson(const QJsonObject &d, TEmuFsDocument &doc, QString &error)
     // Amounts and counts are used as integers: a number beyond what a call
     // writes is damage.
     for (auto it = doc.data.cbegin(); it != doc.data.cend(); ++it)
-        if (it.value().metaType().id() == QMetaType::Double) {
+        if (const int type = it.value().metaType().id(); type == QMetaType::Double || type == QMetaType::LongLong
+                                                         || type == QMetaType::ULongLong || type == QMetaType::Int) {
             const double v = it.value().toDouble();
             if (!(v >= -double(kMaxAmount) && v <= double(kMaxAmount)))
                 return check.Fail(QStringLiteral("document %1: \"%2\" out of range").arg(doc.number).arg(it.key()));

@@ -187,10 +187,6 @@ bool TEmuStore::OpenConnection(QString &problem)
     }
     QFile::setPermissions(FFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     sqlite3_busy_timeout(FDb, kBusyTimeoutMs);
-    if (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA foreign_keys=ON") || !Exec("PRAGMA synchronous=NORMAL")) {
-        problem = FLastError;
-        return false;
-    }
     return true;
 }
 
@@ -250,6 +246,11 @@ bool TEmuStore::CheckSchema(QString &problem)
         }
     }
     Exec(ok ? "COMMIT" : "ROLLBACK");
+    // Only a database of ours is switched to its journal and settings.
+    if (ok && !(Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA foreign_keys=ON") && Exec("PRAGMA synchronous=NORMAL"))) {
+        problem = FLastError;
+        return false;
+    }
     return ok;
 }
 

@@ -118,6 +118,7 @@ bool TEmuWorld::ImportStateFile(const QString &stateFile)
             TEmuState s;
             TEmuSerialPoint serial;
             TEmuTcpPoint tcp;
+            error.clear();
             valid = entry.isObject() && emu::StateFromJson(entry.toObject(), s, serial, tcp, error);
             if (!valid)
                 break;
