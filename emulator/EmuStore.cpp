@@ -233,16 +233,16 @@ bool TEmuStore::CheckSchema(QString &problem)
             problem = FLastError;
     } else if (application != kApplicationId) {
         ok = false;
-        problem = QStringLiteral("not a database of the emulator");
+        problem = QStringLiteral("не база данных эмулятора");
     } else {
         TQuery q(FDb, "SELECT value FROM meta WHERE key = 'schema'");
         const qint64 schema = q.Step() == SQLITE_ROW ? q.Text(0).toLongLong() : 0;
         if (schema > kSchemaVersion || version > kSchemaVersion) {
             ok = false;
-            problem = QStringLiteral("written by a newer emulator (schema %1)").arg(qMax(schema, version));
+            problem = QStringLiteral("записана более новой версией эмулятора (схема %1)").arg(qMax(schema, version));
         } else if (schema != kSchemaVersion) {
             ok = false;
-            problem = QStringLiteral("no schema version");
+            problem = QStringLiteral("нет версии схемы");
         }
     }
     Exec(ok ? "COMMIT" : "ROLLBACK");
@@ -266,13 +266,13 @@ bool TEmuStore::MoveAside(QString &problem)
         if (QFileInfo::exists(FFile + suffix))
             QFile::rename(FFile + suffix, bad + suffix);
     }
-    problem = QStringLiteral("The emulator's database could not be read and was moved aside to %1; "
-                             "a fresh emulated world was started").arg(QDir::toNativeSeparators(bad));
+    problem = QStringLiteral("База данных эмулятора не читается и отложена в файл %1; "
+                             "начато новое эмулируемое состояние").arg(QDir::toNativeSeparators(bad));
     QString reason;
     if (OpenConnection(reason) && CheckSchema(reason))
         return true;
     CloseConnection();
-    problem += QStringLiteral("; no new database can be made: ") + reason;
+    problem += QStringLiteral("; новую базу данных создать нельзя: ") + reason;
     return false;
 }
 
@@ -460,7 +460,8 @@ bool TEmuStore::Commit(TEmuDevice &device)
                 EndTransaction(false);
             qWarning("Emulator: the state could not be stored: %s", qPrintable(FLastError));
             for (TEmuDevice *touched : FTouched)
-                RestoreLocked(*touched, *BookOf(*touched));
+                if (TBook *touchedBook = BookOf(*touched))
+                    RestoreLocked(*touched, *touchedBook);
         }
         FTouched.clear();
         FFailed = false;
@@ -712,8 +713,10 @@ bool TEmuStore::WriteChanges(TEmuDevice &device, TBook &book, bool &wrote)
             it = book.record.erase(it);
             wrote = true;
         }
-        TakeImage(device, book);
     }
+    // Taken again even when nothing changed: a call that only detached a
+    // container compares by pointer again next time.
+    TakeImage(device, book);
 
     const QList<TEmuFsDocument> &a = s.fs.archive;
     const bool replaced = a.size() < book.docs

@@ -71,7 +71,7 @@ void TEmuWorld::Open()
     Report(problem);
     if (!FStore) {
         // Nowhere to keep the state: the world lives in memory this time.
-        Report(QStringLiteral("The emulated devices are not kept after the program ends"));
+        Report(QStringLiteral("Состояние эмулируемых устройств не сохранится после выхода из программы"));
         return;
     }
     std::vector<std::shared_ptr<TEmuDevice>> devices;
@@ -103,7 +103,7 @@ bool TEmuWorld::ImportStateFile(const QString &stateFile)
 {
     QFile file(stateFile);
     std::vector<std::shared_ptr<TEmuDevice>> devices;
-    QString error = QStringLiteral("cannot be read");
+    QString error = QStringLiteral("файл не открывается");
     bool valid = file.open(QIODevice::ReadOnly);
     if (valid) {
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
@@ -111,7 +111,7 @@ bool TEmuWorld::ImportStateFile(const QString &stateFile)
         const QJsonObject o = doc.object();
         valid = doc.isObject() && o.value(QStringLiteral("version")).toInt() == kWorldVersion;
         if (!valid)
-            error = QStringLiteral("not a state file of the emulator");
+            error = QStringLiteral("не файл состояния эмулятора");
         for (const QJsonValue &entry : o.value(QStringLiteral("devices")).toArray()) {
             if (!valid)
                 break;
@@ -132,13 +132,13 @@ bool TEmuWorld::ImportStateFile(const QString &stateFile)
         const QString bad = stateFile + QStringLiteral(".bad");
         QFile::remove(bad);
         QFile::rename(stateFile, bad);
-        Report(QStringLiteral("The state file %1 could not be read (%2) and was moved aside to %3")
+        Report(QStringLiteral("Файл состояния %1 не читается (%2) и отложен в файл %3")
                    .arg(QDir::toNativeSeparators(stateFile), error, QDir::toNativeSeparators(bad)));
         return false;
     }
     for (const auto &device : devices) {
         if (!FStore->Add(*device)) {
-            Report(QStringLiteral("The state file %1 could not be imported: %2")
+            Report(QStringLiteral("Файл состояния %1 не удалось перенести в базу данных: %2")
                        .arg(QDir::toNativeSeparators(stateFile), FStore->LastError()));
             return false;
         }

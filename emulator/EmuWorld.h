@@ -91,6 +91,8 @@ struct TEmuDialogData {
     bool resetDevice = false;   // a fresh device of the chosen model
     bool restartDevice = false; // restarts: the network tables take effect
     TEmuModel model = TEmuModel::Classic;
+    // Shown, not edited: what went wrong with the stored state at start.
+    QString storeProblem;
 };
 // Returns true when the user accepted (data then holds the new values).
 using TEmuDialogHook = std::function<bool(TEmuDialogData &data)>;

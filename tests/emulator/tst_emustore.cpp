@@ -202,6 +202,16 @@ private slots:
         // A fresh world, kept in a fresh database.
         QCOMPARE(world->Devices().size(), std::size_t(1));
         QCOMPARE(world->Device()->FiscalStorage().phase, TEmuFsPhase::NotRegistered);
+        // The settings dialog tells the user.
+        QString shown;
+        SetEmuDialogHook([&shown](TEmuDialogData &data) {
+            shown = data.storeProblem;
+            return false;
+        });
+        TZentor ecr(CreateEmuBackend(world));
+        QCOMPARE(ecr.ShowProperties(), 0);
+        SetEmuDialogHook(nullptr);
+        QCOMPARE(shown, world->StoreProblem());
         world->Device()->ApplyPreset(TEmuPreset::Registered);
         world.reset();
         auto again = TEmuWorld::CreatePersistent(file);
