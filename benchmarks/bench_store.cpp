@@ -128,8 +128,12 @@ void BM_StartupWithWorld(benchmark::State &state)
         process.setProcessChannelMode(QProcess::MergedChannels);
         state.ResumeTiming();
         process.start(QStringLiteral(TRAVONTST_PATH), {QStringLiteral("--close-when-shown")});
-        if (!process.waitForFinished(60000) || process.exitCode() != 0) {
-            state.SkipWithError(qPrintable(QStringLiteral("TravonTst failed: ") + QString::fromLocal8Bit(process.readAll())));
+        if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit
+            || process.exitCode() != 0) {
+            state.SkipWithError(qPrintable(QStringLiteral("TravonTst failed (%1, exit code %2): %3")
+                                               .arg(process.errorString())
+                                               .arg(process.exitCode())
+                                               .arg(QString::fromLocal8Bit(process.readAll()))));
             return;
         }
     }
@@ -144,7 +148,12 @@ public:
         ConsoleReporter::ReportRuns(runs);
         for (const Run &run : runs)
             if (!run.error_occurred && run.iterations > 0)
-                times[run.benchmark_name()] = run.GetAdjustedRealTime() * Factor(run.time_unit);
+                // The calls by their processor time (the machine may be
+                // shared); the start-up of another program by the clock.
+                times[run.benchmark_name()] = (run.benchmark_name().find("real_time") != std::string::npos
+                                                   ? run.GetAdjustedRealTime()
+                                                   : run.GetAdjustedCPUTime())
+                                              * Factor(run.time_unit);
     }
     void Ratio(const char *what, const std::string &a, const std::string &b, double limit) const
     {
@@ -154,7 +163,7 @@ public:
         const double ratio = x->second / y->second;
         std::printf("%-60s %6.2fx (limit %.1fx) %s\n", what, ratio, limit, ratio <= limit ? "ok" : "OVER");
     }
-    std::map<std::string, double> times;   // seconds
+    std::map<std::string, double> times;   // seconds per iteration
 
 private:
     static double Factor(benchmark::TimeUnit unit)
