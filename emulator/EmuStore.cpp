@@ -127,10 +127,12 @@ namespace {
 std::unordered_map<const char *, sqlite3_stmt *> &CacheOf(sqlite3 *db)
 {
     // One cache per connection; connections live as long as their store.
-    static std::mutex guard;
-    static std::unordered_map<sqlite3 *, std::unordered_map<const char *, sqlite3_stmt *>> caches;
-    std::lock_guard l(guard);
-    return caches[db];
+    // Never destroyed: a world held by a static may close its store after
+    // the other statics of the program are gone.
+    static auto *guard = new std::mutex;
+    static auto *caches = new std::unordered_map<sqlite3 *, std::unordered_map<const char *, sqlite3_stmt *>>;
+    std::lock_guard l(*guard);
+    return (*caches)[db];
 }
 
 void DropCache(sqlite3 *db)
