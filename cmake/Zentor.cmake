@@ -13,6 +13,11 @@ elseif(ZENTOR_SANITIZE STREQUAL "address")
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+if(ZENTOR_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer -g -O1)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Warnings for our own targets.
 function(zentor_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)

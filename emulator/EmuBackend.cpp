@@ -58,33 +58,37 @@ TEmuBackend::~TEmuBackend()
 
 QVariant TEmuBackend::Get(Prop id)
 {
+    // Connected while the device still answers at the endpoint reached.
+    if (id == Prop::Connected && FProps.Get(id).toBool()) {
+        const auto device = FReached ? emu::DeviceAt(*FWorld, *FReached) : nullptr;
+        if (!device || !emu::AnswersAt(*device, *FReached)) {
+            FReached.reset();
+            FProps.Set(Prop::Connected, false);
+        }
+    }
     return FProps.Get(id);
 }
 
 void TEmuBackend::Set(Prop id, const QVariant &value)
 {
+    // Setting Connected connects or disconnects as the methods do.
+    if (id == Prop::Connected) {
+        const bool connect = ZCoerce(ZType::WordBool, value, PropName(id)).toBool();
+        Call(connect ? Method::Connect : Method::Disconnect);
+        return;
+    }
     FProps.Set(id, value);
 }
 
-std::shared_ptr<TEmuDevice> TEmuBackend::Resolve() const
+std::shared_ptr<TEmuDevice> TEmuBackend::Resolve(bool fromSettings)
 {
-    std::shared_ptr<TEmuDevice> device;
-    switch (FProps.Get(Prop::ConnectionType).toInt()) {
-    case 0: case 1: case 2:   // local port, or a port of a remote computer
-        device = FWorld->FindSerial({FProps.Get(Prop::ComNumber).toInt(), FProps.Get(Prop::BaudRate).toInt()});
-        break;
-    case 6:
-        // The address is the computer name unless the control is told to use IPAddress.
-        device = FWorld->FindTcp({FProps.Get(FProps.Get(Prop::UseIPAddress).toBool() ? Prop::IPAddress
-                                                                                     : Prop::ComputerName)
-                                      .toString()
-                                      .trimmed(),
-                                  FProps.Get(Prop::TCPPort).toInt()});
-        break;
-    default:
-        break;
-    }
-    return device && device->Online() ? device : nullptr;
+    const std::optional<emu::TEmuEndpoint> point = !fromSettings && FReached ? FReached : emu::EndpointOf(FProps);
+    const auto device = point ? emu::DeviceAt(*FWorld, *point) : nullptr;
+    if (device)
+        FReached = point;
+    else
+        FReached.reset();
+    return device;
 }
 
 int TEmuBackend::Finish(int code, const QString &input, const QString &output)
@@ -99,15 +103,10 @@ int TEmuBackend::Finish(int code, const QString &input, const QString &output)
 int TEmuBackend::Call(Method id)
 {
     const TEmuMethodDef *def = FindEmuMethod(id);
-    if (def && !def->needsDevice) {
-        // Answered by the driver itself: no exchange with the device, so the
-        // data last sent and received stay as they were.
-        TEmuCall call(*FWorld, FProps, nullptr);
-        return Finish(def->run(call), FProps.Get(Prop::ECRInput).toString(),
-                      FProps.Get(Prop::ECROutput).toString());
-    }
+    if (def && !def->needsDevice)
+        return CallDriver(id, *def);
 
-    const auto device = Resolve();
+    const auto device = Resolve(id == Method::Connect);
     if (!device) {
         // Nothing answers: the driver waits out its timeout, then reports the link error.
         FProps.Set(Prop::Connected, false);
@@ -115,6 +114,7 @@ int TEmuBackend::Call(Method id)
         return Finish(emu::ResNoLink, QString(), QString());
     }
 
+    FWorld->NoteReached(device);
     std::lock_guard lock(device->Lock());
     // One call, one transaction of the world's store: a store that stays
     // busy or cannot be read is a device that does not answer.
@@ -139,6 +139,8 @@ int TEmuBackend::Call(Method id)
         code = emu::ResNotSupported;
     else if (!PasswordPasses(call.State(), def->access, FProps.Get(Prop::Password).toInt(), call.operatorNumber))
         code = emu::ResWrongPassword;
+    else if (EmuRefusedByTaxPasswordLock(call, id))
+        code = emu::ResWrongMode;
     else
         code = def->run(call);
 
@@ -155,10 +157,30 @@ int TEmuBackend::Call(Method id)
         input = emu::RequestFrame(def->command, def->access != TEmuAccess::None, request);
         output = code >= 0 ? emu::AnswerFrame(def->command, code, call.AnswerData()) : QString();
     }
+    // The driver follows the device to the rate it set on the port it is
+    // connected through.
+    if (FReached && !FReached->tcp && code == 0 && device->SerialPoint().comNumber == FReached->serial.comNumber)
+        FReached->serial = device->SerialPoint();
     abort.store = nullptr;
     if (store && !store->Commit(*device))
         return Finish(emu::ResNoLink, input, QString());
     return Finish(code, input, output);
+}
+
+int TEmuBackend::CallDriver(Method id, const TEmuMethodDef &def)
+{
+    // Answered by the driver itself: no exchange with the device, so the
+    // data last sent and received stay as they were.
+    const std::optional<emu::TEmuEndpoint> before = emu::EndpointOf(FProps);
+    TEmuCall call(*FWorld, FProps, nullptr);
+    const int code = def.run(call);
+    if (id == Method::Disconnect || emu::EndpointOf(FProps) != before)
+        FReached.reset();
+    if (id == Method::WaitConnection && code == 0) {
+        FReached = emu::EndpointOf(FProps);
+        FProps.Set(Prop::Connected, true);
+    }
+    return Finish(code, FProps.Get(Prop::ECRInput).toString(), FProps.Get(Prop::ECROutput).toString());
 }
 
 std::shared_ptr<IZentorBackend> CreateEmuBackend(std::shared_ptr<TEmuWorld> world)

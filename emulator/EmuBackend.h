@@ -3,7 +3,10 @@
 // to the device at the configured endpoint.
 
 #include "EmuDispatch.h"
+#include "EmuLink.h"
 #include "EmuWorld.h"
+
+#include <optional>
 
 class TEmuBackend : public IZentorBackend {
 public:
@@ -15,11 +18,19 @@ public:
     int Call(Method id) override;
 
 private:
-    std::shared_ptr<TEmuDevice> Resolve() const;
+    // The device of the call: at the endpoint of the settings for Connect
+    // (and for any call while not connected), else at the endpoint reached.
+    std::shared_ptr<TEmuDevice> Resolve(bool fromSettings);
+    int CallDriver(Method id, const TEmuMethodDef &def);
     int Finish(int code, const QString &input, const QString &output);
 
     std::shared_ptr<TEmuWorld> FWorld;
     TEmuProps FProps;
+    // The endpoint this instance is connected to: its calls go there until
+    // Disconnect, a failed call or a change of the settings by the driver
+    // itself (the settings dialog, the active logical device), even when
+    // the connection properties change meanwhile.
+    std::optional<emu::TEmuEndpoint> FReached;
 };
 
 namespace emu {

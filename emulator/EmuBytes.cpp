@@ -63,4 +63,9 @@ QByteArray ToDeviceText(const QString &text)
     return StringToCp1251(text);
 }
 
+QString AsDevicePrints(const QString &text)
+{
+    return Cp1251ToString(StringToCp1251(text));
+}
+
 } // namespace emu

@@ -13,6 +13,7 @@ int Connect(TEmuCall &) { return emu::ResOk; }
 int Disconnect(TEmuCall &call)
 {
     call.Set(Prop::Connected, false);
+    call.Set(Prop::EnteredTaxPassword, -1);   // entered again after the next connection
     return emu::ResOk;
 }
 

@@ -2,6 +2,7 @@
 
 #include "DriverClock.h"
 #include "EmuFiscalStorage.h"
+#include "EmuLink.h"
 #include "EmuNotifications.h"
 #include "EmuRegisters.h"
 #include "EmuSchema.h"
@@ -243,6 +244,8 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
     s.receiptCorrection = false;
     s.receiptItems.clear();
     s.nonClearable = {};
+    s.service = {};
+    s.fm = {};
     auto fs = [&s](int field, const QVariant &value) { emu::SetLogicalCell(s, emu::kFsTable, 1, field, value); };
     fs(emu::kFsSerialField, serial);
     fs(emu::kFsStorageSerialField, QStringLiteral("99990000") + Padded(serial, 8));
@@ -265,6 +268,7 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
         s.shiftOpenedAt = DeviceNow(s).toMSecsSinceEpoch();
     }
     emu::FsApplyPreset(s, preset, DeviceNow(s));
+    emu::FmApplyPreset(s, DeviceNow(s));
 }
 
 } // namespace
@@ -318,6 +322,7 @@ void TEmuDevice::SetModel(TEmuModel model)
         s.tables = emu::FactoryTables(ModelDef(model));
         emu::SetLogicalCell(s, emu::kFsTable, 1, emu::kFsSerialField, serial);
         ApplyPresetTo(s, TEmuPreset::New);
+        s.link = TEmuLinkState();
     });
 }
 
@@ -364,14 +369,32 @@ void TEmuDevice::ResetCallCounts()
     FCallCounts.fill(0);
 }
 
-QList<TEmuPaperLine> TEmuDevice::Paper() const { std::lock_guard l(FLock); return FState.paper; }
-QList<int> TEmuDevice::Cuts() const { std::lock_guard l(FLock); return FState.cuts; }
+QList<TEmuPaperLine> TEmuDevice::Paper() const { std::lock_guard l(FLock); return FPaper.Lines(); }
+QList<int> TEmuDevice::Cuts() const { std::lock_guard l(FLock); return FPaper.Cuts(); }
+QList<TEmuPaperItem> TEmuDevice::PaperItems() const { std::lock_guard l(FLock); return FPaper.Items(); }
 
 void TEmuDevice::ClearPaper()
 {
     std::lock_guard l(FLock);
-    FState.paper.clear();
-    FState.cuts.clear();
+    FPaper.Clear();
+}
+
+TEmuPaperSlice TEmuDevice::PaperSince(qint64 sequence) const
+{
+    std::lock_guard l(FLock);
+    TEmuPaperSlice slice = FPaper.Since(sequence);
+    slice.printWidth = ModelDef(FState.model).printWidth;
+    return slice;
+}
+
+std::optional<TEmuPaperSlice> TEmuDevice::TryPaperSince(qint64 sequence) const
+{
+    std::unique_lock l(FLock, std::try_to_lock);
+    if (!l.owns_lock())
+        return std::nullopt;
+    TEmuPaperSlice slice = FPaper.Since(sequence);
+    slice.printWidth = ModelDef(FState.model).printWidth;
+    return slice;
 }
 
 QList<TEmuTag> TEmuDevice::DocumentTags() const { std::lock_guard l(FLock); RefreshLocked(); return FState.documentTags; }
@@ -396,6 +419,11 @@ void TEmuDevice::ReplaceFiscalStorage(bool debug)
 void TEmuDevice::SetOperatorExchangeSuspended(bool suspended)
 {
     Modify([suspended](TEmuState &s) { s.fs.exchangeSuspended = suspended; });
+}
+
+void TEmuDevice::CloseDrawer()
+{
+    Modify([](TEmuState &s) { s.drawerOpen = false; });
 }
 
 QVariant TEmuDevice::Cell(int table, int row, int field) const
@@ -473,8 +501,6 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
     QString reason;
     if (!emu::StateFromJson(doc.object(), s, serial, tcp, reason))
         return false;
-    s.paper = FState.paper;
-    s.cuts = FState.cuts;
     return Modify([&](TEmuState &state) {
         state = std::move(s);
         SetEndpointsLocked(serial, tcp);
@@ -597,6 +623,9 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
         r.insert(QStringLiteral("nonClearable"), totals);
         o.insert(QStringLiteral("receipt"), r);
     }
+    o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
+    o.insert(QStringLiteral("fiscalMemory"), emu::FiscalMemoryToJson(s.fm));
+    o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
     return o;
 }
 
@@ -724,6 +753,10 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
             if (!amount(totals[i], s.nonClearable[std::size_t(i)]))
                 return false;
     }
+    emu::ServiceFromJson(o.value(QStringLiteral("service")).toObject(), s.service);
+    emu::FiscalMemoryFromJson(o.value(QStringLiteral("fiscalMemory")).toObject(), s.fm);
+    // A state without exchange parameters loads with the defaults.
+    s.link = emu::LinkFromJson(o.value(QStringLiteral("link")).toObject());
     return true;
 }
 

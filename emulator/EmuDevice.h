@@ -4,8 +4,11 @@
 // device lock itself; the device areas work on the state under the lock the
 // backend holds for a call.
 
+#include "EmuLinkState.h"
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
+#include "EmuServiceState.h"
+#include "EmuPaper.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -23,6 +26,7 @@
 #include <initializer_list>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 class TEmuStore;
 
@@ -52,14 +56,6 @@ struct TEmuTcpPoint {
     QString address = QStringLiteral("127.0.0.1");
     int port = 7778;
     friend bool operator==(const TEmuTcpPoint &, const TEmuTcpPoint &) = default;
-};
-
-// One printed line of the paper and the font it was printed with; font 0
-// marks a blank line fed without printing.
-struct TEmuPaperLine {
-    int font = 1;
-    QString text;
-    friend bool operator==(const TEmuPaperLine &, const TEmuPaperLine &) = default;
 };
 
 // A fiscal storage tag kept on the open document. Values: Integer types as
@@ -172,10 +168,6 @@ struct TEmuState {
     QMap<int, qint64> cashRegisters;
     QMap<int, qint64> operationRegisters;
     QStringList bufferedZReport;
-    // Transient: the paper printed and the cuts (indexes of the line after
-    // each cut); not saved.
-    QList<TEmuPaperLine> paper;
-    QList<int> cuts;
     // Transient: the marking codes under check and the marking system's rules.
     TEmuMarkingState marking;
     // Transient: the network link (EmuNetwork.cpp).
@@ -189,6 +181,13 @@ struct TEmuState {
     bool receiptCorrection = false;
     QList<qint64> receiptItems;
     std::array<qint64, 4> nonClearable{};
+    // Service functions (EmuService.cpp), saved under "service"; the fiscal
+    // memory of the model without fiscal storage (EmuTaxOfficer.cpp), saved
+    // under "fiscalMemory", whose records only grow.
+    TEmuServiceState service;
+    TEmuFiscalMemory fm;
+    // Exchange parameters of the interfaces (EmuLink.cpp), saved under "link".
+    TEmuLinkState link;
     // The store compares a call's state with what it saved (memberwise, so a
     // member added above takes part without more work).
     friend bool operator==(const TEmuState &, const TEmuState &) = default;
@@ -226,15 +225,26 @@ public:
     // Calls of the method that reached this device (scripted ones included).
     int CallCount(Method method) const;
     void ResetCallCounts();
+    // The paper (kept beside the state, never saved): its text view (text
+    // and fed lines, the index of the line after each cut), its items.
     QList<TEmuPaperLine> Paper() const;
     QList<int> Cuts() const;
+    QList<TEmuPaperItem> PaperItems() const;
     void ClearPaper();
+    // For a reader of the paper on another thread: the revision needs no
+    // lock; the items after a sequence number with the print width, or
+    // nothing while a call holds the device.
+    quint64 PaperRevision() const { return FPaper.Revision(); }
+    TEmuPaperSlice PaperSince(qint64 sequence) const;
+    std::optional<TEmuPaperSlice> TryPaperSince(qint64 sequence) const;
     QList<TEmuTag> DocumentTags() const;
     // The fiscal storage: a copy of it; a new storage (not registered,
     // debug or production) put in place of the old one; the operator's link.
     TEmuFsState FiscalStorage() const;
     void ReplaceFiscalStorage(bool debug = true);
     void SetOperatorExchangeSuspended(bool suspended);
+    // The cash drawer is pushed shut.
+    void CloseDrawer();
     // A table cell by physical table number, row and field (1-based); an
     // invalid QVariant when missing. Writing skips the range checks.
     QVariant Cell(int table, int row, int field) const;
@@ -261,6 +271,7 @@ public:
     std::recursive_mutex &Lock() const { return FLock; }
     TEmuState &StateLocked() { return FState; }
     const TEmuState &StateLocked() const { return FState; }
+    TEmuPaper &PaperLocked() { return FPaper; }
     // Counts the call and returns the next scripted code, if any.
     bool TakeScripted(Method method, int &code);
     // For the store (device lock held): the endpoints set without saving,
@@ -277,6 +288,7 @@ private:
     TEmuTcpPoint FTcp;
     std::atomic<bool> FOnline{true};
     TEmuState FState;
+    TEmuPaper FPaper;
     std::array<std::deque<int>, MethodCount> FScripts;
     std::array<int, MethodCount> FCallCounts{};
     std::shared_ptr<TEmuStore> FStore;

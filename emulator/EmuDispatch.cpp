@@ -16,6 +16,7 @@ void TEmuProps::Set(Prop id, const QVariant &value)
 {
     const PropInfo &info = PropertyInfo(id);
     FValues[std::size_t(id)] = ZCoerce(info.type, value, PropName(id));
+    FSetOrder[std::size_t(id)] = ++FSetCount;
     // A number given for a table cell is also its text: the device takes the
     // text for number fields and string fields alike.
     if (id == Prop::ValueOfFieldInteger)
@@ -53,7 +54,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuFiscalStorageMethods, EmuFNDocumentMethods,
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
-                          EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods})
+                          EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
+                          EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;
@@ -104,6 +106,7 @@ bool PasswordPasses(const TEmuState &state, TEmuAccess access, int password, int
     operatorNumber = 0;
     switch (access) {
     case TEmuAccess::None:
+    case TEmuAccess::TaxOfficer:
         return true;
     case TEmuAccess::Operator:
         operatorNumber = OperatorByPassword(state, password);

@@ -26,15 +26,21 @@ public:
     // Stores the value converted to the property type (EOleError when it
     // does not convert).
     void Set(Prop id, const QVariant &value);
+    // When the property was last set: later sets give greater numbers, a
+    // property never set gives 0.
+    quint64 SetOrder(Prop id) const { return FSetOrder[std::size_t(id)]; }
 
 private:
     std::array<QVariant, PropCount> FValues;
+    std::array<quint64, PropCount> FSetOrder{};
+    quint64 FSetCount = 0;
 };
 
 enum class TEmuAccess {
     None,       // no password in the command
     Operator,   // any operator's or administrator's password
     SysAdmin,   // the system administrator's password
+    TaxOfficer, // the tax inspector's password, checked by the command itself
 };
 
 class TEmuCall {
@@ -53,6 +59,7 @@ public:
     bool HasDevice() const { return FDevice != nullptr; }
     TEmuDevice &Device() { return *FDevice; }
     TEmuState &State() { return FDevice->StateLocked(); }
+    TEmuPaper &Paper() { return FDevice->PaperLocked(); }
     const TEmuModelDef &Model() const { return ModelDef(FDevice->StateLocked().model); }
     // The device's clock: the driver clock shifted by the device's offset.
     QDateTime DeviceNow() const;
@@ -130,5 +137,12 @@ std::span<const TEmuMethodDef> EmuMarkingMethods();
 std::span<const TEmuMethodDef> EmuNotificationMethods();
 std::span<const TEmuMethodDef> EmuServiceSetupMethods();
 std::span<const TEmuMethodDef> EmuNetworkMethods();
+std::span<const TEmuMethodDef> EmuServiceMethods();
+std::span<const TEmuMethodDef> EmuTaxOfficerMethods();
+// Whether a wrong tax inspector password keeps the device from running the
+// method; the fiscal memory's record of a shift being closed.
+bool EmuRefusedByTaxPasswordLock(TEmuCall &call, Method method);
+namespace emu { void FmRecordShift(TEmuCall &call); }
+std::span<const TEmuMethodDef> EmuLinkMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

@@ -11,16 +11,11 @@
 #include "FiscalNumbers.h"
 #include "BinUtils.h"
 #include "PrinterTypes.h"
+#include "untUtil.h"
 
 namespace {
 
 using namespace emu;
-
-// Types of the open document as the status reports them.
-enum {
-    CurNone = 0x00, CurRegistration = 0x01, CurClose = 0x10, CurReregistrationFs = 0x12,
-    CurReregistration = 0x13, CurCalculationState = 0x17,
-};
 
 // Tag numbers of the registration data.
 enum {
@@ -29,9 +24,17 @@ enum {
     TagReasonEx = 1205, TagWorkModeEx = 1290,
 };
 
+// A device time (ms since epoch) into the properties; 0 gives the empty date.
 void SetDateTime(TEmuCall &call, Prop date, Prop time, qint64 ms)
 {
-    SetDateTimeProps(call, date, time, QDateTime::fromMSecsSinceEpoch(ms));
+    SetDateTimeProps(call, date, time, ms == 0 ? QDateTime() : QDateTime::fromMSecsSinceEpoch(ms));
+}
+
+// The register holds a registration of its own (kept in its table): a new
+// storage put into it is registered with the report on the replacement.
+bool RegisterRegistered(const TEmuState &s)
+{
+    return !LogicalCell(s, kFsTable, 1, kFsRnmField).toString().trimmed().isEmpty();
 }
 
 TEmuState &Fs(TEmuCall &call) { return FsCallState(call); }
@@ -59,12 +62,20 @@ int FNBeginRegistrationReport(TEmuCall &call)
     const int type = call.Int(Prop::ReportTypeInt);
     if (type < 0 || type > 2)
         return FsBadParameter;
-    // Type 0 on a registered storage opens the report on changed data.
-    if (type == 0 && s.fs.phase == TEmuFsPhase::NotRegistered)
-        return OpenDocument(s, CurRegistration);
-    if (s.fs.phase != TEmuFsPhase::Registered)
+    if (s.fs.phase == TEmuFsPhase::NotRegistered) {
+        // A fresh storage: its first registration, or the report on the
+        // replacement of the storage of a registered register.
+        if (type == 0)
+            return OpenDocument(s, CurRegistration);
+        if (type == 1 && RegisterRegistered(s))
+            return OpenDocument(s, CurReregistrationFs);
         return FsWrongState;
-    return OpenDocument(s, type == 1 ? CurReregistrationFs : CurReregistration);
+    }
+    // Type 0 on a registered storage opens the report on changed data; a
+    // registered storage is not replaced.
+    if (s.fs.phase != TEmuFsPhase::Registered || type == 1)
+        return FsWrongState;
+    return OpenDocument(s, CurReregistration);
 }
 
 QByteArray ReportTypeRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::ReportTypeInt) & 0xFF)); }
@@ -108,11 +119,27 @@ void StoreRegistration(TEmuCall &call, TEmuState &s, int type, const QVariantMap
     Finished(call, doc);
 }
 
+// The report on the replacement of the storage, on the new storage whose
+// replacement report was begun: a re-registration with reason 1.
+int BuildReplacementReport(TEmuCall &call, TEmuState &s)
+{
+    if (s.mode != ModeShiftClosed)
+        return ResWrongMode;
+    QVariantMap data;
+    if (const int code = RegistrationData(call, data))
+        return code;
+    data.insert(QStringLiteral("RegistrationReasonCode"), 1);
+    StoreRegistration(call, s, FsDocReregistration, data);
+    return ResOk;
+}
+
 int FNBuildRegistrationReport(TEmuCall &call)
 {
     TEmuState &s = Fs(call);
     if (s.fs.phase != TEmuFsPhase::NotRegistered)
         return FsWrongState;
+    if (s.fs.currentDocument == CurReregistrationFs)
+        return BuildReplacementReport(call, s);
     if (s.mode != ModeShiftClosed)
         return ResWrongMode;
     if (const int code = OpenDocument(s, CurRegistration))
@@ -127,13 +154,15 @@ int FNBuildRegistrationReport(TEmuCall &call)
 int FNBuildReregistrationReport(TEmuCall &call)
 {
     TEmuState &s = Fs(call);
+    if (s.fs.phase == TEmuFsPhase::NotRegistered && s.fs.currentDocument == CurReregistrationFs)
+        return BuildReplacementReport(call, s);
     if (s.fs.phase != TEmuFsPhase::Registered)
         return FsWrongState;
     if (s.mode != ModeShiftClosed)
         return ResWrongMode;
     if (s.fs.registrations.size() >= kFsMaxRegistrations)
         return FsWrongState;
-    if (s.fs.currentDocument != CurReregistration && s.fs.currentDocument != CurReregistrationFs)
+    if (s.fs.currentDocument != CurReregistration)
         if (const int code = OpenDocument(s, CurReregistration))
             return code;
     const int reason = call.Int(Prop::RegistrationReasonCode);
@@ -154,10 +183,13 @@ QByteArray RegistrationRequest(TEmuCall &call)
            + QByteArray(1, char(call.Int(Prop::TaxType) & 0xFF)) + QByteArray(1, char(call.Int(Prop::WorkMode) & 0xFF));
 }
 
-// Drops the open document and the tags sent for it.
+// Drops the open document and the tags sent for it; an open receipt is
+// cancelled with it.
 int FNCancelDocument(TEmuCall &call)
 {
     TEmuState &s = Fs(call);
+    if (s.receiptType != 0)
+        CancelReceipt(call);
     s.fs.currentDocument = CurNone;
     s.fs.documentData = false;
     s.documentTags.clear();
@@ -216,6 +248,7 @@ int FNBuildCalculationStateReport(TEmuCall &call)
     const auto unconfirmed = FsUnconfirmed(s);
     QVariantMap data;
     data.insert(QStringLiteral("DocumentCount"), int(unconfirmed.size()));
+    // Nothing unconfirmed: no date (0).
     data.insert(QStringLiteral("FirstUnconfirmed"), unconfirmed.isEmpty() ? qint64(0) : unconfirmed.first()->time);
     const TEmuFsDocument &doc = FsAddDocument(s, FsDocCalculationState, call.DeviceNow(), data);
     Finished(call, doc);
@@ -296,15 +329,7 @@ int FNReadFiscalBarcode(TEmuCall &call)
     if (!doc || (doc->type != FsDocReceipt && doc->type != FsDocStrictForm && doc->type != FsDocCorrection
                  && doc->type != FsDocStrictFormCorrection))
         return FsNoData;
-    const qlonglong kopecks = doc->data.value(QStringLiteral("Summ1")).toLongLong();
-    call.Set(Prop::BarCode, QStringLiteral("t=%1&s=%2.%3&fn=%4&i=%5&fp=%6&n=%7")
-                                .arg(QDateTime::fromMSecsSinceEpoch(doc->time).toString(QStringLiteral("yyyyMMddTHHmm")))
-                                .arg(kopecks / 100)
-                                .arg(kopecks % 100, 2, 10, QLatin1Char('0'))
-                                .arg(FsSerial(s))
-                                .arg(doc->number)
-                                .arg(doc->fiscalSign)
-                                .arg(doc->data.value(QStringLiteral("OperationType")).toInt()));
+    call.Set(Prop::BarCode, emu::FiscalBarcodeText(s, *doc));
     return ResOk;
 }
 
@@ -354,7 +379,9 @@ QList<TTlvTag> RegistrationTags(const TEmuState &s, const TEmuFsDocument &doc)
         return LittleEndian(quint64(doc.data.value(QLatin1String(key)).toLongLong()), size);
     };
     QList<TTlvTag> tags = {
-        {TagDateTime, QStringLiteral("ДАТА, ВРЕМЯ"), LittleEndian(quint64(doc.time / 1000), 4)},
+        // Unix time of the device's local clock, as every time of the archive.
+        {TagDateTime, QStringLiteral("ДАТА, ВРЕМЯ"),
+         LittleEndian(quint64(DateTimeToUnix(ToTDateTime(QDateTime::fromMSecsSinceEpoch(doc.time)))), 4)},
         {TagDocNumber, QStringLiteral("НОМЕР ФД"), LittleEndian(quint64(doc.number), 4)},
         {TagINN, QStringLiteral("ИНН ПОЛЬЗ."), text("INN").leftJustified(12, ' ')},
         {TagRNM, QStringLiteral("РН ККТ"), text("KKTRegistrationNumber").leftJustified(20, ' ')},
@@ -442,3 +469,16 @@ const TEmuMethodDef kMethods[] = {
 } // namespace
 
 std::span<const TEmuMethodDef> EmuFNDocumentMethods() { return kMethods; }
+
+QString emu::FiscalBarcodeText(const TEmuState &s, const TEmuFsDocument &doc)
+{
+    const qlonglong kopecks = doc.data.value(QStringLiteral("Summ1")).toLongLong();
+    return QStringLiteral("t=%1&s=%2.%3&fn=%4&i=%5&fp=%6&n=%7")
+        .arg(QDateTime::fromMSecsSinceEpoch(doc.time).toString(QStringLiteral("yyyyMMddTHHmm")))
+        .arg(kopecks / 100)
+        .arg(kopecks % 100, 2, 10, QLatin1Char('0'))
+        .arg(emu::FsSerial(s))
+        .arg(doc.number)
+        .arg(doc.fiscalSign)
+        .arg(doc.data.value(QStringLiteral("OperationType")).toInt());
+}

@@ -159,6 +159,11 @@ TEmuState &FsCallState(TEmuCall &call)
 
 void SetDateTimeProps(TEmuCall &call, Prop date, Prop time, const QDateTime &value)
 {
+    if (!value.isValid()) {
+        call.Set(date, QVariant::fromValue(TDateTime{0}));
+        call.Set(time, QVariant::fromValue(TDateTime{0}));
+        return;
+    }
     call.Set(date, QVariant::fromValue(ToTDateTime(value.date().startOfDay())));
     call.Set(time, QVariant::fromValue(TDateTime{value.time().msecsSinceStartOfDay() / 86400000.0}));
 }
@@ -171,13 +176,14 @@ using namespace emu;
 
 TEmuState &Fs(TEmuCall &call) { return FsCallState(call); }
 
-// Codes of FNLifeState by phase: set up, fiscal mode open, closed, data sent.
+// Codes of FNLifeState by phase, one bit a step that stays set: set up,
+// fiscal mode opened, fiscal mode closed, data sent to the operator.
 int LifeState(TEmuFsPhase phase)
 {
     switch (phase) {
     case TEmuFsPhase::NotRegistered: return 0x01;
     case TEmuFsPhase::Registered: return 0x03;
-    case TEmuFsPhase::ArchiveClosing: return 0x05;
+    case TEmuFsPhase::ArchiveClosing: return 0x07;
     case TEmuFsPhase::ArchiveClosed: return 0x0F;
     }
     return 0;
@@ -284,8 +290,7 @@ int FNGetInfoExchangeStatus(TEmuCall &call)
     call.Set(Prop::MessageCount, int(unconfirmed.size()));
     call.Set(Prop::DocumentNumber, unconfirmed.isEmpty() ? 0 : unconfirmed.first()->number);
     SetDateTimeProps(call, Prop::Date, Prop::Time,
-                unconfirmed.isEmpty() ? QDateTime::fromMSecsSinceEpoch(0)
-                                      : QDateTime::fromMSecsSinceEpoch(unconfirmed.first()->time));
+                     unconfirmed.isEmpty() ? QDateTime() : QDateTime::fromMSecsSinceEpoch(unconfirmed.first()->time));
     return ResOk;
 }
 

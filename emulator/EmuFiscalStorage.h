@@ -27,6 +27,19 @@ enum FsDocType : int {
     FsDocCalculationState = 21, FsDocCorrection = 31, FsDocStrictFormCorrection = 41,
 };
 
+// Types of the open document as the status reports them.
+enum FsCurrentDocument : int {
+    CurNone = 0x00, CurRegistration = 0x01, CurReceipt = 0x04, CurClose = 0x10, CurReregistrationFs = 0x12,
+    CurReregistration = 0x13, CurCorrection = 0x14, CurCalculationState = 0x17,
+};
+// Whether a document is open in the storage (tags go to it).
+inline bool FsDocumentOpen(const TEmuState &s) { return s.fs.currentDocument != CurNone; }
+// Whether the storage's fiscal mode is closed (its archive closing or closed).
+inline bool FsFiscalModeClosed(const TEmuState &s)
+{
+    return s.fs.phase == TEmuFsPhase::ArchiveClosing || s.fs.phase == TEmuFsPhase::ArchiveClosed;
+}
+
 // The simulated operator confirms documents this long after they were made.
 constexpr qint64 kOperatorDelayMs = 5000;
 // Registrations a storage takes (the first one included).
@@ -54,7 +67,8 @@ void FsApplyPreset(TEmuState &s, TEmuPreset preset, const QDateTime &now);
 // The state of the call's device after the simulated operator has taken
 // what is due: every method of the fiscal storage starts with it.
 TEmuState &FsCallState(TEmuCall &call);
-// A point in time into a date property and a time property.
+// A point in time into a date property and a time property; an invalid one
+// gives the empty date and time (0).
 void SetDateTimeProps(TEmuCall &call, Prop date, Prop time, const QDateTime &value);
 
 } // namespace emu

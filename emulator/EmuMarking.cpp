@@ -130,13 +130,16 @@ int FNCheckItemBarcode(TEmuCall &call)
     if (const int res = Prepare(call, code))
         return res;
     const int itemStatus = call.Int(Prop::ItemStatus);
-    if (itemStatus < 1 || itemStatus > 6 || !DecodeTags(HexToBytes(call.Str(Prop::TLVDataHex))))
+    // The request carries the tags of a measured item (TLVDataHex).
+    const QByteArray requestTags = HexToBytes(call.Str(Prop::TLVDataHex));
+    if (itemStatus < 1 || itemStatus > 6 || !DecodeTags(requestTags))
         return FsBadParameter;
     TEmuMarkingState &m = call.State().marking;
     const TRecognised r = Recognise(code, m.rules);
     PutRecognised(call, r);
     m.code = code;
     m.itemStatus = itemStatus;
+    m.requestTags = requestTags;
     call.Set(Prop::TLVDataHex, QString());
     if (!m.rules.serverOnline) {
         // The storage answers for the marking system, in autonomous mode.

@@ -32,6 +32,7 @@ struct TEmuMarkingState {
     QByteArray code;               // the code under check
     int checkingStatus = 0;        // its check result
     int itemStatus = 0;            // its planned status
+    QByteArray requestTags;        // the tags of its check request (TLV)
     QList<TEmuMarkingResult> saved;
     // Reading of the notifications: the one being read (0: reading not
     // begun) and the offset of its next block.

@@ -139,6 +139,8 @@ TEmuModelDef Build(TEmuModel kind)
     set(73, "Номер таблицы параметров ОФД", m.ofdTable);
     set(75, "Номер таблицы статуса обмена с ОФД", m.exchangeTable);
     set(71, "Фискальный накопитель", m.hasFiscalStorage);
+    // Only the fiscal memory model locks on a wrong tax inspector password.
+    set(40, "Блокировка по паролю налогового инспектора", kind == TEmuModel::FiscalMemory);
     return m;
 }
 

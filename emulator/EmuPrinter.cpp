@@ -1,14 +1,18 @@
 // Printer and paper: text lines in the device's fonts, font metrics, cutting,
 // feeding and waiting for the printer.
 
+#include "EmuPrinter.h"
+
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
 #include "EmuResultCodes.h"
+#include "EmuSymbols.h"
 
 namespace {
 
-// Font 0 on the paper marks a blank line fed without printing.
-constexpr int kFedLineFont = 0;
+// Dots a module of the QR code takes, and the white modules around it.
+constexpr int kQrModule = 4;
+constexpr int kQrQuietModules = 2;
 
 int CanPrint(TEmuCall &call)
 {
@@ -18,8 +22,7 @@ int CanPrint(TEmuCall &call)
 // Prints one line; the device drops what does not fit the font's line.
 void PrintLine(TEmuCall &call, int font, const QString &text)
 {
-    const TEmuFont *def = call.Model().Font(font);
-    call.State().paper.append({font, text.left(def->lineChars)});
+    emu::PrintTextLine(call, font, text);
 }
 
 QByteArray TextRequest(TEmuCall &call)
@@ -91,15 +94,14 @@ QByteArray CutRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop:
 // Cut types: 0 full, 1 partial.
 int CutCheck(TEmuCall &call)
 {
-    const TEmuModelParam *cutter = call.Model().Param(35);
-    if (!cutter || !cutter->value.toBool())
+    if (!emu::HasCutter(call))
         return emu::ResNotSupported;
     const int type = call.Int(Prop::CutType);
     if (type != 0 && type != 1)
         return emu::ResBadParameter;
     if (const int code = CanPrint(call))
         return code;
-    call.State().cuts.append(int(call.State().paper.size()));
+    emu::CutPaper(call, type == 0 ? TEmuCutKind::Full : TEmuCutKind::Partial);
     return emu::ResOk;
 }
 
@@ -112,8 +114,7 @@ int FeedDocument(TEmuCall &call)
         return emu::ResBadParameter;
     if (const int code = CanPrint(call))
         return code;
-    for (int i = 0; i < count; ++i)
-        call.State().paper.append({kFedLineFont, QString()});
+    emu::FeedLines(call, count);
     return emu::ResOk;
 }
 
@@ -137,3 +138,54 @@ const TEmuMethodDef kMethods[] = {
 } // namespace
 
 std::span<const TEmuMethodDef> EmuPrinterMethods() { return kMethods; }
+
+void emu::PrintTextLine(TEmuCall &call, int font, const QString &text)
+{
+    const TEmuModelDef &model = call.Model();
+    const TEmuFont *def = model.Font(font);
+    if (!def) {
+        font = 1;
+        def = model.Font(1);
+    }
+    call.Paper().Add(TEmuPaperItem::Text(font, def->charWidth, def->charHeight,
+                                         AsDevicePrints(text.left(def->lineChars))));
+}
+
+void emu::FeedLines(TEmuCall &call, int count)
+{
+    const int height = call.Model().Font(1)->charHeight;
+    for (int i = 0; i < count; ++i)
+        call.Paper().Add(TEmuPaperItem::Feed(height));
+}
+
+void emu::CutPaper(TEmuCall &call, TEmuCutKind kind)
+{
+    call.Paper().Add(TEmuPaperItem::Cut(kind));
+}
+
+bool emu::HasCutter(TEmuCall &call)
+{
+    const TEmuModelParam *cutter = call.Model().Param(35);
+    return cutter && cutter->value.toBool();
+}
+
+bool emu::PrintQrCode(TEmuCall &call, const QByteArray &data)
+{
+    TEmuSymbolRequest request;
+    request.symbology = SymQrCode;
+    request.data = data;
+    request.moduleSize = kQrModule;
+    request.quietModules = kQrQuietModules;
+    const int width = call.Model().printWidth;
+    TEmuSymbolResult symbol = EmuDrawSymbol(request);
+    // A symbol wider than the paper is drawn with smaller modules, down to one dot.
+    while (symbol.ok && symbol.picture.width > width && request.moduleSize > 1) {
+        --request.moduleSize;
+        symbol = EmuDrawSymbol(request);
+    }
+    if (!symbol.ok || symbol.picture.width > width)
+        return false;
+    call.Paper().Add(TEmuPaperItem::Symbol(symbol.picture, (width - symbol.picture.width) / 2, request.symbology,
+                                           data, data));
+    return true;
+}

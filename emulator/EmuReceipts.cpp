@@ -63,8 +63,11 @@ int OpenReceipt(TEmuCall &call, int type, bool correction)
     TEmuState &s = call.State();
     if (s.mode == ModeDocumentOpen)
         return ResWrongMode;
+    if (FsDocumentOpen(s))
+        return FsWrongState;
     if (const int code = PrepareFiscal(call))
         return code;
+    s.fs.currentDocument = correction ? CurCorrection : CurReceipt;
     s.receiptType = type;
     s.receiptCorrection = correction;
     s.receiptItems.clear();
@@ -138,6 +141,7 @@ int FNOperation(TEmuCall &call)
         return ResWrongMode;
     }
     s.receiptItems.append(amount);
+    s.cashRegisters[kCashReceiptTaxFirst + call.Int(Prop::Tax1)] += amount;
     BindAcceptedCode(call);
     PrintLines(call, {call.Str(Prop::StringForPrinting),
                       PrintPair(call, QString::number(quantity, 'g', 9) + QStringLiteral(" X ") + Amount(price),
@@ -172,6 +176,12 @@ int CheckTaxSystem(TEmuCall &call)
     return ResOk;
 }
 
+void ClearReceiptTaxes(TEmuState &s)
+{
+    for (int tax = 0; tax < kTaxCount; ++tax)
+        s.cashRegisters.remove(kCashReceiptTaxFirst + tax);
+}
+
 // Archives the receipt, adds it to the totals of its type, prints its end
 // and hands its numbers to the properties.
 void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, const QStringList &lines)
@@ -190,13 +200,24 @@ void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, cons
          {QStringLiteral("ReceiptNumber"), receiptNumber}});
     FormNotification(call, doc);
     s.nonClearable[std::size_t(type - 1)] += total;
-    if (type == 1)
+    if (type == 1) {
+        // The sales of the shift: in total, by tax, by cashier and by hour.
         s.cashRegisters[kCashGrandTotal] += total;
+        for (int tax = 0; tax < kTaxCount; ++tax)
+            if (const qint64 amount = s.cashRegisters.value(kCashReceiptTaxFirst + tax))
+                s.cashRegisters[kCashShiftTaxFirst + tax] += amount;
+        if (call.operatorNumber >= 1 && call.operatorNumber <= kCashierCount)
+            s.cashRegisters[kCashCashierFirst + call.operatorNumber - 1] += total;
+        s.cashRegisters[kCashHourFirst + QDateTime::fromMSecsSinceEpoch(doc.time).time().hour()] += total;
+    }
+    ClearReceiptTaxes(s);
     s.operationRegisters[kOpReceiptCount] += type == 1 ? 1 : 0;
+    // The receipt ends with the QR code of its document.
     PrintLines(call, QStringList(lines)
                          << PrintPair(call, T("ЧЕК"), QString::number(receiptNumber))
                          << PrintPair(call, T("ФД"), QString::number(doc.number))
-                         << PrintPair(call, T("ФП"), QString::number(doc.fiscalSign)));
+                         << PrintPair(call, T("ФП"), QString::number(doc.fiscalSign)),
+               FiscalBarcodeText(s, doc).toLatin1());
     call.Set(Prop::DocumentNumber, doc.number);
     call.Set(Prop::FiscalSign, int(doc.fiscalSign));
     call.Set(Prop::ReceiptNumber, receiptNumber);
@@ -265,13 +286,7 @@ int SysAdminCancelCheck(TEmuCall &call)
     TEmuState &s = call.State();
     if (s.mode != ModeDocumentOpen || s.receiptType == 0)
         return ResWrongMode;
-    s.receiptType = 0;
-    s.receiptCorrection = false;
-    s.receiptItems.clear();
-    s.documentTags.clear();
-    s.stlvOpen = false;
-    s.mode = ModeShiftOpen;
-    PrintLines(call, {T("ЧЕК АННУЛИРОВАН")});
+    CancelReceipt(call);
     return ResOk;
 }
 
@@ -329,13 +344,21 @@ int FNBeginCorrectionReceipt(TEmuCall &call)
     TEmuState &s = call.State();
     if (s.mode == ModeDocumentOpen)
         return ResWrongMode;
-    return PrepareFiscal(call);
+    if (FsDocumentOpen(s) && s.fs.currentDocument != CurCorrection)
+        return FsWrongState;
+    if (const int code = PrepareFiscal(call))
+        return code;
+    s.fs.currentDocument = CurCorrection;
+    return ResOk;
 }
 
 int BuildCorrection(TEmuCall &call, int type, qint64 total, const QStringList &lines)
 {
-    if (call.State().mode == ModeDocumentOpen)
+    TEmuState &s = call.State();
+    if (s.mode == ModeDocumentOpen)
         return ResWrongMode;
+    if (FsDocumentOpen(s) && s.fs.currentDocument != CurCorrection)
+        return FsWrongState;
     if (const int code = PrepareFiscal(call))
         return code;
     if (const int code = CheckTaxSystem(call))
@@ -390,3 +413,19 @@ const TEmuMethodDef kMethods[] = {
 } // namespace
 
 std::span<const TEmuMethodDef> EmuReceiptMethods() { return kMethods; }
+
+void emu::CancelReceipt(TEmuCall &call)
+{
+    TEmuState &s = call.State();
+    s.receiptType = 0;
+    s.receiptCorrection = false;
+    s.receiptItems.clear();
+    ClearReceiptTaxes(s);
+    s.documentTags.clear();
+    s.stlvOpen = false;
+    s.stlv = TEmuTag();
+    s.fs.currentDocument = CurNone;
+    s.fs.documentData = false;
+    s.mode = ModeShiftOpen;
+    PrintLines(call, {T("ЧЕК АННУЛИРОВАН")});
+}

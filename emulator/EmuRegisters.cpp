@@ -15,6 +15,12 @@ namespace {
 QString T(const char *text) { return QCoreApplication::translate("Emulator", text); }
 
 bool IsDepartment(int number) { return number >= 0 && number < kDepartmentCount; }
+bool InRange(int number, int first, int count) { return number >= first && number < first + count; }
+bool IsShiftBreakdown(int number)
+{
+    return InRange(number, kCashShiftTaxFirst, kTaxCount) || InRange(number, kCashCashierFirst, kCashierCount)
+           || InRange(number, kCashHourFirst, 24);
+}
 
 } // namespace
 
@@ -22,6 +28,14 @@ QString CashRegisterName(int number)
 {
     if (IsDepartment(number))
         return T("Приход в отдел %1 за смену").arg(number + 1);
+    if (InRange(number, kCashShiftTaxFirst, kTaxCount))
+        return T("Приход по налогу %1 за смену").arg(number - kCashShiftTaxFirst);
+    if (InRange(number, kCashReceiptTaxFirst, kTaxCount))
+        return T("Приход по налогу %1 в чеке").arg(number - kCashReceiptTaxFirst);
+    if (InRange(number, kCashCashierFirst, kCashierCount))
+        return T("Приход кассира %1 за смену").arg(number - kCashCashierFirst + 1);
+    if (InRange(number, kCashHourFirst, 24))
+        return T("Приход за час %1 за смену").arg(number - kCashHourFirst, 2, 10, QLatin1Char('0'));
     switch (number) {
     case kCashInDrawer: return T("Накопление наличности в кассе");
     case kCashIncomeShift: return T("Внесения за смену");
@@ -47,7 +61,8 @@ QString OperationRegisterName(int number)
 
 bool IsShiftCashRegister(int number)
 {
-    return IsDepartment(number) || number == kCashIncomeShift || number == kCashOutcomeShift;
+    return IsDepartment(number) || IsShiftBreakdown(number) || number == kCashIncomeShift
+           || number == kCashOutcomeShift;
 }
 
 bool IsShiftOperationRegister(int number)

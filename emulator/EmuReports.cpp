@@ -6,6 +6,7 @@
 #include "EmuDispatch.h"
 #include "EmuReceipts.h"
 #include "EmuFiscalStorage.h"
+#include "EmuPrinter.h"
 #include "EmuRegisters.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
@@ -66,17 +67,16 @@ QStringList Heading(TEmuCall &call, const QString &title)
             title};
 }
 
-// Prints the lines with font 1, cutting the paper after them when the model
-// has a cutter.
-void Print(TEmuCall &call, const QStringList &lines)
+// Prints the lines with font 1 and the QR code, if any, cutting the paper
+// after them when the model has a cutter.
+void Print(TEmuCall &call, const QStringList &lines, const QByteArray &qrCode = {})
 {
-    TEmuState &s = call.State();
-    const int width = call.Model().Font(1)->lineChars;
     for (const QString &line : lines)
-        s.paper.append({1, line.left(width)});
-    const TEmuModelParam *cutter = call.Model().Param(35);
-    if (cutter && cutter->value.toBool())
-        s.cuts.append(int(s.paper.size()));
+        emu::PrintTextLine(call, 1, line);
+    if (!qrCode.isEmpty())
+        emu::PrintQrCode(call, qrCode);
+    if (emu::HasCutter(call))
+        emu::CutPaper(call, TEmuCutKind::Full);
 }
 
 // The shift totals shared by the X and Z reports.
@@ -95,8 +95,22 @@ QStringList ShiftTotals(TEmuCall &call)
             Pair(call, T("НЕОБНУЛ. СУММА"), Amount(s.cashRegisters.value(emu::kCashGrandTotal)))};
 }
 
+// The shift documents need a storage in fiscal mode (or not registered yet)
+// with no document of its own open.
+int CanMakeShiftDocument(TEmuCall &call)
+{
+    if (!call.Model().hasFiscalStorage)
+        return emu::ResOk;
+    const TEmuState &s = emu::FsCallState(call);
+    if (emu::FsFiscalModeClosed(s) || (s.receiptType == 0 && emu::FsDocumentOpen(s)))
+        return emu::FsWrongState;
+    return emu::ResOk;
+}
+
 int OpenSession(TEmuCall &call)
 {
+    if (const int code = CanMakeShiftDocument(call))
+        return code;
     if (const int code = CanReport(call))
         return code;
     if (call.State().mode != ModeShiftClosed)
@@ -126,6 +140,7 @@ QStringList CloseShift(TEmuCall &call)
     TEmuState &s = call.State();
     NextDocument(call, emu::FsDocShiftClose);
     const QStringList lines = Heading(call, T("ОТЧЕТ О ЗАКРЫТИИ СМЕНЫ")) + ShiftTotals(call);
+    emu::FmRecordShift(call);
     ++s.sessionNumber;
     for (auto it = s.cashRegisters.begin(); it != s.cashRegisters.end();)
         it = emu::IsShiftCashRegister(it.key()) ? s.cashRegisters.erase(it) : std::next(it);
@@ -138,6 +153,8 @@ QStringList CloseShift(TEmuCall &call)
 
 int PrintReportWithCleaning(TEmuCall &call)
 {
+    if (const int code = CanMakeShiftDocument(call))
+        return code;
     if (const int code = CanReport(call))
         return code;
     if (!ShiftOpen(call))
@@ -149,6 +166,8 @@ int PrintReportWithCleaning(TEmuCall &call)
 // The buffer holds one report: a second one waits until the first is printed.
 int PrintZReportInBuffer(TEmuCall &call)
 {
+    if (const int code = CanMakeShiftDocument(call))
+        return code;
     if (call.State().mode == ModeDocumentOpen || !ShiftOpen(call) || !call.State().bufferedZReport.isEmpty())
         return emu::ResWrongMode;
     call.State().bufferedZReport = CloseShift(call);
@@ -186,9 +205,15 @@ int PrintTaxReport(TEmuCall &call)
         return code;
     NextDocument(call);
     QStringList lines = Heading(call, T("ОТЧЕТ ПО НАЛОГАМ"));
-    // Taxes are not charged on this device: every rate shows a zero turnover.
-    for (const char *rate : {"НДС 20%", "НДС 10%", "НДС 0%", "БЕЗ НДС"})
-        lines << Pair(call, T(rate), Amount(0));
+    // The shift's sales by the tax of their items (Tax1 1 to 10).
+    static const char *const rates[] = {
+        QT_TRANSLATE_NOOP("Emulator", "НДС 22%"), QT_TRANSLATE_NOOP("Emulator", "НДС 10%"),
+        QT_TRANSLATE_NOOP("Emulator", "НДС 0%"), QT_TRANSLATE_NOOP("Emulator", "БЕЗ НДС"),
+        QT_TRANSLATE_NOOP("Emulator", "НДС 22/122"), QT_TRANSLATE_NOOP("Emulator", "НДС 10/110"),
+        QT_TRANSLATE_NOOP("Emulator", "НДС 5%"), QT_TRANSLATE_NOOP("Emulator", "НДС 7%"),
+        QT_TRANSLATE_NOOP("Emulator", "НДС 5/105"), QT_TRANSLATE_NOOP("Emulator", "НДС 7/107")};
+    for (int tax = 1; tax < emu::kTaxCount; ++tax)
+        lines << Pair(call, T(rates[tax - 1]), Amount(call.State().cashRegisters.value(emu::kCashShiftTaxFirst + tax)));
     Print(call, lines);
     return emu::ResOk;
 }
@@ -201,7 +226,8 @@ int PrintCashierReport(TEmuCall &call)
     QStringList lines = Heading(call, T("ОТЧЕТ ПО КАССИРАМ"));
     const int table = emu::PhysicalTable(call.Model(), emu::kCashiersTable);
     for (int row = 1; row <= emu::kSysAdminRow; ++row)
-        lines << Pair(call, emu::CellOf(call.State(), table, row, 2).toString(), Amount(0));
+        lines << Pair(call, emu::CellOf(call.State(), table, row, 2).toString(),
+                      Amount(call.State().cashRegisters.value(emu::kCashCashierFirst + row - 1)));
     Print(call, lines);
     return emu::ResOk;
 }
@@ -214,7 +240,7 @@ int PrintHourlyReport(TEmuCall &call)
     QStringList lines = Heading(call, T("ПОЧАСОВОЙ ОТЧЕТ"));
     for (int hour = 0; hour < 24; ++hour)
         lines << Pair(call, QStringLiteral("%1:00-%2:00").arg(hour, 2, 10, QLatin1Char('0')).arg(hour + 1, 2, 10, QLatin1Char('0')),
-                      Amount(0));
+                      Amount(call.State().cashRegisters.value(emu::kCashHourFirst + hour)));
     Print(call, lines);
     return emu::ResOk;
 }
@@ -263,6 +289,10 @@ std::span<const TEmuMethodDef> EmuReportMethods() { return kMethods; }
 
 int emu::OpenShift(TEmuCall &call) { return OpenSession(call); }
 void emu::PrintLines(TEmuCall &call, const QStringList &lines) { Print(call, lines); }
+void emu::PrintLines(TEmuCall &call, const QStringList &lines, const QByteArray &qrCode)
+{
+    Print(call, lines, qrCode);
+}
 QString emu::PrintPair(TEmuCall &call, const QString &name, const QString &value) { return Pair(call, name, value); }
 QStringList emu::PrintHeading(TEmuCall &call, const QString &title) { return Heading(call, title); }
 QString emu::AmountText(qint64 raw) { return Amount(raw); }

@@ -31,6 +31,9 @@ const ResultEntry kResults[] = {
     {ResWrongMode, QT_TRANSLATE_NOOP("Emulator", "Команда не поддерживается в данном режиме")},
     {ResPaymentsShort, QT_TRANSLATE_NOOP("Emulator", "Сумма всех типов оплаты меньше итога чека")},
     {ResNoCash, QT_TRANSLATE_NOOP("Emulator", "Не хватает наличности в кассе")},
+    {ResDeviceNotFound, QT_TRANSLATE_NOOP("Emulator", "Устройство не найдено")},
+    {ResWaitTimeout, QT_TRANSLATE_NOOP("Emulator", "Истекло время ожидания")},
+    {ResNoSuchLD, QT_TRANSLATE_NOOP("Emulator", "Логическое устройство не найдено")},
 };
 
 const ResultEntry *Find(int code)

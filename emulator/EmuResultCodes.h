@@ -23,6 +23,10 @@ enum Result : int {
     ResWrongMode = 115,        // the command is not allowed in this mode
     ResPaymentsShort = 69,     // the payments do not cover the receipt total
     ResNoCash = 70,            // not enough cash in the drawer
+    // Driver codes of the link: device search, waits, logical devices.
+    ResDeviceNotFound = -5,    // FindDevice: no device answers on any port and rate
+    ResWaitTimeout = -6,       // a wait of the driver ran out of time
+    ResNoSuchLD = -7,          // no logical device with that number or index
 };
 
 // The text of a result code; codes without a text of their own give a

@@ -47,16 +47,30 @@ int CheckShiftClosed(TEmuCall &call)
     return EmuCurrentMode(call) == ModeShiftClosed ? ResOk : ResWrongMode;
 }
 
+QDate DateOf(TEmuCall &call) { return FromTDateTime(call.Get(Prop::Date).value<TDateTime>()).date(); }
+
+// The new date waits for its confirmation; the clock does not move yet.
 int SetDate(TEmuCall &call)
 {
-    return CheckShiftClosed(call);
+    if (const int code = CheckShiftClosed(call))
+        return code;
+    const QDate date = DateOf(call);
+    if (!date.isValid())
+        return ResBadParameter;
+    call.State().service.pendingDate = date;
+    return ResOk;
 }
 
+// Only the date set before is confirmed; then the clock moves to it.
 int ConfirmDate(TEmuCall &call)
 {
     if (const int code = CheckShiftClosed(call))
         return code;
-    const QDate date = FromTDateTime(call.Get(Prop::Date).value<TDateTime>()).date();
+    const QDate date = DateOf(call);
+    QDate &pending = call.State().service.pendingDate;
+    if (!pending.isValid() || date != pending)
+        return ResBadParameter;
+    pending = QDate();
     SetDeviceClock(call, QDateTime(date, call.DeviceNow().time()));
     return ResOk;
 }

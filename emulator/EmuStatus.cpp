@@ -3,6 +3,7 @@
 
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
+#include "EmuReceipts.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
 
@@ -55,8 +56,8 @@ int FillFlags(TEmuCall &call)
         {Prop::ReceiptRibbonIsPresent, s.receiptPaper},
         {Prop::SlipDocumentIsPresent, false},
         {Prop::SlipDocumentIsMoving, false},
-        {Prop::PointPosition, true},
-        {Prop::EKLZIsPresent, false},
+        {Prop::PointPosition, s.service.pointPosition},
+        {Prop::EKLZIsPresent, !m.hasFiscalStorage && !s.fm.fiscalizations.isEmpty()},
         {Prop::JournalRibbonOpticalSensor, false},
         {Prop::ReceiptRibbonOpticalSensor, s.receiptPaper},
         {Prop::JournalRibbonLever, false},
@@ -117,8 +118,9 @@ int GetECRStatus(TEmuCall &call)
     call.Set(Prop::FMSoftVersion, fm ? m.fmSoftVersion : QString());
     call.Set(Prop::FMBuild, fm ? m.fmBuild : 0);
     call.Set(Prop::FMSoftDate, QVariant::fromValue(fm ? ToTDateTime(m.fmSoftDate.startOfDay()) : TDateTime()));
-    call.Set(Prop::RegistrationNumber, s.registered ? 1 : 0);
-    call.Set(Prop::FreeRegistration, fm ? kFiscalizations - (s.registered ? 1 : 0) : 0);
+    const int fiscalizations = fm ? int(s.fm.fiscalizations.size()) : (s.registered ? 1 : 0);
+    call.Set(Prop::RegistrationNumber, fiscalizations);
+    call.Set(Prop::FreeRegistration, fm ? kFiscalizations - fiscalizations : 0);
     call.Set(Prop::FreeRecordInFM, fm ? qMax(0, kFmRecords - s.sessionNumber) : 0);
     // Fiscal memory flags: bit 0 memory 1 present, 1 memory 2 present, 3
     // overflow, 4 battery low, 5 last record corrupted, 6 shift open, 7 24
@@ -133,9 +135,9 @@ int GetECRStatus(TEmuCall &call)
     call.Set(Prop::IsLastFMRecordCorrupted, (fmFlags & 0x20) != 0);
     call.Set(Prop::IsFMSessionOpen, fm ? (fmFlags & 0x40) != 0 : shiftOpen);
     call.Set(Prop::IsFM24HoursOver, fm ? (fmFlags & 0x80) != 0 : expired);
-    for (Prop p : {Prop::IsASPDMode, Prop::IsBlockedByWrongTaxPassword, Prop::IsCorruptedFMRecords,
-                   Prop::IsCorruptedFiscalizationInfo})
+    for (Prop p : {Prop::IsASPDMode, Prop::IsCorruptedFMRecords, Prop::IsCorruptedFiscalizationInfo})
         call.Set(p, false);
+    call.Set(Prop::IsBlockedByWrongTaxPassword, s.service.taxPasswordBlocked);
     call.Set(Prop::LastFMRecordType, 0);
     call.Set(Prop::SKNOStatus, 0);
     call.Answer(QByteArray(1, char(call.operatorNumber)) + emu::LittleEndian(quint64(flags), 2)
@@ -211,7 +213,9 @@ int ResetECR(TEmuCall &call)
 {
     TEmuState &s = call.State();
     s.advancedMode = AdvIdle;
-    if (s.mode == ModeDocumentOpen) {
+    if (s.receiptType != 0) {
+        emu::CancelReceipt(call);
+    } else if (s.mode == ModeDocumentOpen) {
         s.mode = ModeShiftOpen;
         s.documentTags.clear();
         s.stlvOpen = false;

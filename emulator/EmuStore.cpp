@@ -608,8 +608,6 @@ bool TEmuStore::ReloadLocked(TEmuDevice &device, TBook &book, bool)
         }
     }
     s.fs.archive = std::move(archive);
-    s.paper = current.paper;
-    s.cuts = current.cuts;
     s.marking = current.marking;
     s.net = current.net;
     current = std::move(s);
@@ -638,8 +636,6 @@ void TEmuStore::TakeImage(TEmuDevice &device, TBook &book)
 {
     book.image = device.StateLocked();
     book.image.fs.archive = {};
-    book.image.paper = {};
-    book.image.cuts = {};
     book.serial = device.SerialPoint();
     book.tcp = device.TcpPoint();
 }
@@ -676,14 +672,11 @@ bool TEmuStore::WriteChanges(TEmuDevice &device, TBook &book, bool &wrote)
     const TEmuTcpPoint tcp = device.TcpPoint();
     // What the call did not change still shares its data with the image:
     // comparing it costs next to nothing. The archive and the paper are
-    // left out (the archive is compared by its length and ends).
+    // left out (the archive is compared by its length and ends; the paper
+    // is not part of the state).
     QList<TEmuFsDocument> archive = std::exchange(s.fs.archive, {});
-    QList<TEmuPaperLine> paper = std::exchange(s.paper, {});
-    QList<int> cuts = std::exchange(s.cuts, {});
     const bool same = s == book.image && serial == book.serial && tcp == book.tcp;
     s.fs.archive = std::move(archive);
-    s.paper = std::move(paper);
-    s.cuts = std::move(cuts);
     const auto fail = [this] {
         FLastError = QString::fromUtf8(sqlite3_errmsg(FDb));
         return false;
@@ -790,6 +783,40 @@ int TEmuStore::LockPort(const QString &port, quint64 instance)
     const bool ok = take.Bind(1, port.toUtf8()).Bind(2, getpid()).Bind(3, qint64(instance)).Run();
     EndTransaction(ok);
     return ok && sqlite3_get_autocommit(FDb) ? emu::ResOk : emu::ResNoLink;
+}
+
+QByteArray TEmuStore::Value(const QString &key)
+{
+    std::lock_guard l(FLock);
+    if (!FDb)
+        return {};
+    TQuery q(FDb, "SELECT value FROM meta WHERE key = ?");
+    q.Bind(1, key.toUtf8());
+    if (q.Step() != SQLITE_ROW)
+        return {};
+    return q.Text(0);
+}
+
+bool TEmuStore::ChangeValue(const QString &key, const std::function<QByteArray(const QByteArray &)> &change)
+{
+    std::lock_guard l(FLock);
+    if (!FDb || FDepth > 0 || !BeginTransaction())
+        return false;
+    QByteArray stored;
+    {
+        TQuery q(FDb, "SELECT value FROM meta WHERE key = ?");
+        q.Bind(1, key.toUtf8());
+        if (q.Step() == SQLITE_ROW)
+            stored = q.Text(0);
+    }
+    const QByteArray value = change(stored);
+    bool ok = true;
+    if (value != stored) {
+        TQuery put(FDb, "INSERT OR REPLACE INTO meta(key, value) VALUES(?, ?)");
+        ok = put.Bind(1, key.toUtf8()).Bind(2, value).Run();
+    }
+    EndTransaction(ok);
+    return ok && sqlite3_get_autocommit(FDb);
 }
 
 void TEmuStore::UnlockPort(const QString &port, quint64 instance)

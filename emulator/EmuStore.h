@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -62,6 +63,13 @@ public:
     int LockPort(const QString &port, quint64 instance);
     void UnlockPort(const QString &port, quint64 instance);
     void ReleasePorts(quint64 instance);
+
+    // A value of the world kept beside the devices (the driver's own
+    // settings): empty when absent. ChangeValue reads the stored value, lets
+    // change make the new one and writes it, in one transaction; false when it
+    // cannot be stored.
+    QByteArray Value(const QString &key);
+    bool ChangeValue(const QString &key, const std::function<QByteArray(const QByteArray &)> &change);
 
     // The last failure of the database, for the log.
     QString LastError() const;

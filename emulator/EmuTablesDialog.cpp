@@ -11,7 +11,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QSignalBlocker>
+#include <QScreen>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <mutex>
@@ -134,6 +136,23 @@ TfmEmuTables::TfmEmuTables(const QVector<TEmuTableListing> &tables, QWidget *par
     connect(sgFields, &QTableWidget::itemChanged, this, [this](QTableWidgetItem *item) { CellChanged(item); });
     connect(sgFields, &QTableWidget::currentCellChanged, this,
             [this](int row, int column, int, int) { CurrentCellChanged(row, column); });
+    // Wide enough for the widest table's columns, as far as the screen allows
+    // (a table of many fields still scrolls sideways).
+    int gridWidth = 0;
+    for (int i = 0; i < FTables.size(); ++i) {
+        ShowTable(i);
+        gridWidth = qMax(gridWidth, sgFields->verticalHeader()->sizeHint().width() + sgFields->horizontalHeader()->length()
+                                        + 2 * sgFields->frameWidth()
+                                        + style()->pixelMetric(QStyle::PM_ScrollBarExtent) + 4);
+    }
+    const int listWidth = 260;
+    int width = listWidth + splitter->handleWidth() + gridWidth + layout->contentsMargins().left()
+        + layout->contentsMargins().right();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        width = qMin(width, screen->availableGeometry().width() * 9 / 10);
+    width = qMax(width, 900);
+    resize(width, 520);
+    splitter->setSizes({listWidth, width - listWidth});
     if (!FTables.isEmpty())
         lbTables->setCurrentRow(0);
 }
@@ -180,8 +199,13 @@ void TfmEmuTables::ShowTable(int index)
         }
     }
     sgFields->resizeColumnsToContents();
-    for (int f = 0; f < sgFields->columnCount(); ++f)
-        sgFields->setColumnWidth(f, qBound(kMinColumnWidth, sgFields->columnWidth(f), kMaxColumnWidth));
+    // Long values are cut, the field names never.
+    const QFontMetrics header(sgFields->horizontalHeader()->font());
+    for (int f = 0; f < sgFields->columnCount(); ++f) {
+        const QTableWidgetItem *title = sgFields->horizontalHeaderItem(f);
+        const int named = title ? header.horizontalAdvance(title->text()) + 16 : 0;
+        sgFields->setColumnWidth(f, qMax(named, qBound(kMinColumnWidth, sgFields->columnWidth(f), kMaxColumnWidth)));
+    }
 }
 
 void TfmEmuTables::CurrentCellChanged(int row, int column)

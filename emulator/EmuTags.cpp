@@ -5,6 +5,7 @@
 #include "BinUtils.h"
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
+#include "EmuFiscalStorage.h"
 #include "EmuResultCodes.h"
 #include "EmuTlv.h"
 
@@ -57,12 +58,15 @@ int TagFromProps(TEmuCall &call, TEmuTag &tag)
         return emu::ResOk;
     }
     case TagVLN: {
-        // The decimal text of TagValueVLN when given, else the bytes of
-        // TagValueBin (least significant first).
-        const QByteArray bin = StringToBytes(call.Str(Prop::TagValueBin));
+        // The value property set last of the two: the decimal text of
+        // TagValueVLN, or the bytes of TagValueBin (least significant first).
         QString text = call.Str(Prop::TagValueVLN).trimmed();
-        if (text.isEmpty() && !bin.isEmpty() && bin.size() <= 8)
+        if (call.Props().SetOrder(Prop::TagValueBin) > call.Props().SetOrder(Prop::TagValueVLN)) {
+            const QByteArray bin = StringToBytes(call.Str(Prop::TagValueBin));
+            if (bin.isEmpty() || bin.size() > 8)
+                return emu::ResBadParameter;
             text = QString::number(emu::FromLittleEndian(bin, 0, int(bin.size())));
+        }
         bool ok = false;
         const quint64 value = text.toULongLong(&ok);
         const int length = call.Int(Prop::TagValueLength);
@@ -108,6 +112,13 @@ int CanBindToItem(TEmuCall &call)
     return call.State().receiptItems.isEmpty() ? emu::ResWrongMode : emu::ResOk;
 }
 
+// Tags go to the document open in the fiscal storage; with none open the
+// storage refuses them.
+int DocumentOpen(TEmuCall &call)
+{
+    return emu::FsDocumentOpen(emu::FsCallState(call)) ? int(emu::ResOk) : int(emu::FsWrongState);
+}
+
 QByteArray TagRequest(TEmuCall &call)
 {
     return emu::LittleEndian(quint64(call.Int(Prop::TagNumber)), 2)
@@ -116,12 +127,14 @@ QByteArray TagRequest(TEmuCall &call)
 
 int SendTag(TEmuCall &call, bool operation)
 {
-    if (operation)
-        if (const int code = CanBindToItem(call))
-            return code;
     TEmuTag tag;
     if (const int code = CheckedTagFromProps(call, tag))
         return code;
+    if (const int code = DocumentOpen(call))
+        return code;
+    if (operation)
+        if (const int code = CanBindToItem(call))
+            return code;
     tag.operation = operation;
     call.State().documentTags.append(tag);
     return emu::ResOk;
@@ -159,11 +172,13 @@ int SendSTLV(TEmuCall &call, bool operation)
     TEmuState &s = call.State();
     if (!s.stlvOpen || s.stlv.number != call.Int(Prop::TagNumber))
         return emu::ResBadParameter;
+    if (const int code = emu::CheckTag(s.stlv))
+        return code;
+    if (const int code = DocumentOpen(call))
+        return code;
     if (operation)
         if (const int code = CanBindToItem(call))
             return code;
-    if (const int code = emu::CheckTag(s.stlv))
-        return code;
     TEmuTag tag = s.stlv;
     tag.operation = operation;
     s.documentTags.append(tag);
@@ -179,14 +194,16 @@ int FNSendSTLVTagOperation(TEmuCall &call) { return SendSTLV(call, true); }
 // does not decode or a tag fails the dictionary.
 int SendTLV(TEmuCall &call, bool operation)
 {
-    if (operation)
-        if (const int code = CanBindToItem(call))
-            return code;
     const std::optional<QList<TEmuTag>> tags = emu::DecodeTags(StringToBytes(call.Str(Prop::TLVData)));
     if (!tags || tags->isEmpty())
         return emu::ResBadParameter;
     for (const TEmuTag &tag : *tags)
         if (const int code = emu::CheckTag(tag))
+            return code;
+    if (const int code = DocumentOpen(call))
+        return code;
+    if (operation)
+        if (const int code = CanBindToItem(call))
             return code;
     for (TEmuTag tag : *tags) {
         tag.operation = operation;
@@ -200,8 +217,8 @@ int FNSendTLVOperation(TEmuCall &call) { return SendTLV(call, true); }
 
 QByteArray TLVRequest(TEmuCall &call) { return StringToBytes(call.Str(Prop::TLVData)); }
 
-// The tag of the properties as TLV in TLVData; the STLV being built when
-// TagNumber names it.
+// The tag of the properties as TLV in TLVData and as hexadecimal text in
+// TLVDataHex; the STLV being built when TagNumber names it.
 int GetTagAsTLV(TEmuCall &call)
 {
     const TEmuState &s = call.State();
@@ -210,7 +227,9 @@ int GetTagAsTLV(TEmuCall &call)
         tag = s.stlv;
     else if (const int code = CheckedTagFromProps(call, tag))
         return code;
-    call.Set(Prop::TLVData, BytesToString(emu::EncodeTag(tag)));
+    const QByteArray tlv = emu::EncodeTag(tag);
+    call.Set(Prop::TLVData, BytesToString(tlv));
+    call.Set(Prop::TLVDataHex, StrToHex(tlv).remove(QLatin1Char(' ')));
     return emu::ResOk;
 }
 

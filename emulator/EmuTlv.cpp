@@ -63,6 +63,10 @@ const TTagInfo kTags[] = {
     {1271, "идентификатор операции", TagByte, 1},
     {1272, "данные операции", TagString, 64},
     {1273, "дата, время операции", TagTime, 4},
+    {1291, "дробное количество маркированного товара", TagSTLV, 48},
+    {1293, "числитель", TagVLN, 8},
+    {1294, "знаменатель", TagVLN, 8},
+    {2108, "мера количества предмета расчета", TagByte, 1},
 };
 
 bool IsFVLN(int type) { return type == TagFVLN || type == TagFVLNCode; }
@@ -106,45 +110,71 @@ QString FVLNText(const QByteArray &value)
     return digits.left(digits.size() - places) + QLatin1Char('.') + digits.right(places);
 }
 
-std::optional<TEmuTag> DecodeValue(int number, const QByteArray &value)
+quint64 ReadLittleEndian(QByteArrayView bytes)
+{
+    quint64 value = 0;
+    for (qsizetype i = bytes.size(); i-- > 0;)
+        value = (value << 8) | quint8(bytes[i]);
+    return value;
+}
+
+bool DecodeList(QByteArrayView data, int depth, QList<TEmuTag> &tags);
+
+// One value into the tag: known tags by their dictionary type, STLV tags
+// into their children while the nesting allows another level.
+bool DecodeValue(int number, QByteArrayView value, int depth, TEmuTag &tag)
 {
     const TTagInfo *info = FindTagInfo(number);
-    TEmuTag tag;
     tag.number = number;
     tag.type = info ? info->type : TagByteArray;
     const int fixed = FixedSize(tag.type);
     if (fixed > 0 && value.size() != fixed)
-        return std::nullopt;
+        return false;
     if ((tag.type == TagVLN && (value.isEmpty() || value.size() > 8))
         || (IsFVLN(tag.type) && (value.size() < 2 || value.size() > 9)))
-        return std::nullopt;
+        return false;
     switch (tag.type) {
     case TagByte: case TagUInt16: case TagUInt32: case TagBitField:
-        tag.value = qulonglong(FromLittleEndian(value, 0, int(value.size())));
-        break;
+        if (value.size() > 8)
+            return false;
+        tag.value = qulonglong(ReadLittleEndian(value));
+        return true;
     case TagVLN:
-        tag.value = QString::number(FromLittleEndian(value, 0, int(value.size())));
-        break;
+        tag.value = QString::number(ReadLittleEndian(value));
+        return true;
     case TagTime:
-        tag.value = QVariant::fromValue(UnixToDateTime(qint64(FromLittleEndian(value, 0, 4))));
-        break;
+        tag.value = QVariant::fromValue(UnixToDateTime(qint64(ReadLittleEndian(value))));
+        return true;
     case TagString:
-        tag.value = Cp866ToString(value);
-        break;
-    case TagSTLV: {
-        const std::optional<QList<TEmuTag>> children = DecodeTags(value);
-        if (!children)
-            return std::nullopt;
-        tag.children = *children;
-        break;
-    }
+        tag.value = Cp866ToString(value.toByteArray());
+        return true;
+    case TagSTLV:
+        return depth < kMaxStlvDepth && DecodeList(value, depth + 1, tag.children);
     default:
         if (IsFVLN(tag.type))
-            tag.value = FVLNText(value);
+            tag.value = FVLNText(value.toByteArray());
         else
-            tag.value = value;
+            tag.value = value.toByteArray();
+        return true;
     }
-    return tag;
+}
+
+// The TLVs of data, each decoded in place: no level copies its value.
+bool DecodeList(QByteArrayView data, int depth, QList<TEmuTag> &tags)
+{
+    qsizetype at = 0;
+    while (at < data.size()) {
+        if (data.size() - at < 4)
+            return false;
+        const int number = int(ReadLittleEndian(data.sliced(at, 2)));
+        const qsizetype length = qsizetype(ReadLittleEndian(data.sliced(at + 2, 2)));
+        if (number == 0 || data.size() - at - 4 < length)
+            return false;
+        if (!DecodeValue(number, data.sliced(at + 4, length), depth, tags.emplace_back()))
+            return false;
+        at += 4 + length;
+    }
+    return true;
 }
 
 } // namespace
@@ -210,20 +240,8 @@ QByteArray EncodeTags(const QList<TEmuTag> &tags)
 std::optional<QList<TEmuTag>> DecodeTags(const QByteArray &data)
 {
     QList<TEmuTag> tags;
-    qsizetype at = 0;
-    while (at < data.size()) {
-        if (data.size() - at < 4)
-            return std::nullopt;
-        const int number = int(FromLittleEndian(data, int(at), 2));
-        const int length = int(FromLittleEndian(data, int(at + 2), 2));
-        if (number == 0 || data.size() - at - 4 < length)
-            return std::nullopt;
-        std::optional<TEmuTag> tag = DecodeValue(number, data.mid(at + 4, length));
-        if (!tag)
-            return std::nullopt;
-        tags.append(*tag);
-        at += 4 + length;
-    }
+    if (!DecodeList(data, 0, tags))
+        return std::nullopt;
     return tags;
 }
 

@@ -41,9 +41,13 @@ QByteArray TagValueBytes(const TEmuTag &tag);
 QByteArray EncodeTag(const TEmuTag &tag);
 QByteArray EncodeTags(const QList<TEmuTag> &tags);
 
+// STLV tags nest this many levels at most; deeper data is refused.
+constexpr int kMaxStlvDepth = 4;
+
 // Decodes a list of TLVs: known tags by their dictionary type (STLV tags
 // into their children), unknown ones as byte arrays. Nothing when the
-// lengths do not add up or a value does not fit its type.
+// lengths do not add up, a value does not fit its type or STLV tags nest
+// deeper than kMaxStlvDepth.
 std::optional<QList<TEmuTag>> DecodeTags(const QByteArray &data);
 
 } // namespace emu

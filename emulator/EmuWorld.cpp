@@ -2,6 +2,7 @@
 
 #include "DriverTypes.h"
 #include "EmuBackend.h"
+#include "EmuLink.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,7 +13,11 @@
 #include <QtGlobal>
 #include <algorithm>
 
+
 namespace {
+
+// The meta entry of the database holding the driver's own settings.
+const QString kDriverKey = QStringLiteral("world.driver");
 
 constexpr int kWorldVersion = 1;
 
@@ -104,6 +109,7 @@ bool TEmuWorld::ImportStateFile(const QString &stateFile)
     QFile file(stateFile);
     std::vector<std::shared_ptr<TEmuDevice>> devices;
     QString error = QStringLiteral("файл не открывается");
+    QJsonObject driver;
     bool valid = file.open(QIODevice::ReadOnly);
     if (valid) {
         const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
@@ -112,6 +118,7 @@ bool TEmuWorld::ImportStateFile(const QString &stateFile)
         valid = doc.isObject() && o.value(QStringLiteral("version")).toInt() == kWorldVersion;
         if (!valid)
             error = QStringLiteral("не файл состояния эмулятора");
+        driver = o.value(QStringLiteral("driver")).toObject();
         for (const QJsonValue &entry : o.value(QStringLiteral("devices")).toArray()) {
             if (!valid)
                 break;
@@ -144,6 +151,11 @@ bool TEmuWorld::ImportStateFile(const QString &stateFile)
         }
         std::lock_guard lock(FDevicesLock);
         FDevices.push_back(device);
+    }
+    if (!driver.isEmpty()) {
+        const QByteArray value = QJsonDocument(emu::DriverSettingsToJson(emu::DriverSettingsFromJson(driver)))
+                                     .toJson(QJsonDocument::Compact);
+        FStore->ChangeValue(kDriverKey, [&value](const QByteArray &) { return value; });
     }
     return true;
 }
@@ -201,6 +213,36 @@ std::shared_ptr<TEmuDevice> TEmuWorld::FindTcp(const TEmuTcpPoint &point) const
     return nullptr;
 }
 
+TEmuDriverSettings TEmuWorld::StoredDriverSettings() const
+{
+    return emu::DriverSettingsFromJson(QJsonDocument::fromJson(FStore->Value(kDriverKey)).object());
+}
+
+TEmuDriverSettings TEmuWorld::DriverSettings() const
+{
+    std::lock_guard lock(FDriverLock);
+    return FStore ? StoredDriverSettings() : FDriver;
+}
+
+void TEmuWorld::ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change)
+{
+    std::lock_guard lock(FDriverLock);
+    if (!FStore) {
+        change(FDriver);
+        return;
+    }
+    // Read, changed and written in one transaction, so that two programs
+    // changing the logical devices at once lose nothing.
+    FStore->ChangeValue(kDriverKey, [&change](const QByteArray &stored) {
+        TEmuDriverSettings settings = emu::DriverSettingsFromJson(QJsonDocument::fromJson(stored).object());
+        const TEmuDriverSettings before = settings;
+        change(settings);
+        if (settings == before)
+            return stored;
+        return QJsonDocument(emu::DriverSettingsToJson(settings)).toJson(QJsonDocument::Compact);
+    });
+}
+
 void InstallEmulator(std::shared_ptr<TEmuWorld> world)
 {
     SetZentorBackendFactory([world]() { return CreateEmuBackend(world); });
@@ -214,4 +256,16 @@ std::shared_ptr<TEmuWorld> InstallDefaultEmulator()
     auto world = TEmuWorld::CreatePersistent(file);
     InstallEmulator(world);
     return world;
+}
+
+std::shared_ptr<TEmuDevice> TEmuWorld::LastReached() const
+{
+    std::lock_guard lock(FReachedLock);
+    return FLastReached.lock();
+}
+
+void TEmuWorld::NoteReached(const std::shared_ptr<TEmuDevice> &device)
+{
+    std::lock_guard lock(FReachedLock);
+    FLastReached = device;
 }

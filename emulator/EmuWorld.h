@@ -11,6 +11,7 @@
 #include "EmuDevice.h"
 #include "EmuStore.h"
 
+#include <QJsonObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -46,6 +47,15 @@ public:
     std::shared_ptr<TEmuDevice> FindSerial(const TEmuSerialPoint &point) const;
     std::shared_ptr<TEmuDevice> FindTcp(const TEmuTcpPoint &point) const;
 
+    // The device a call reached last (null before any): the paper view
+    // follows it.
+    std::shared_ptr<TEmuDevice> LastReached() const;
+    void NoteReached(const std::shared_ptr<TEmuDevice> &device);
+    // The driver's own settings kept with the world (the logical devices);
+    // a change is saved at once.
+    TEmuDriverSettings DriverSettings() const;
+    void ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change);
+
     QString StateFile() const { return FStateFile; }
     // The world's database (null in memory).
     TEmuStore *Store() const { return FStore.get(); }
@@ -58,12 +68,20 @@ private:
     void Open();
     bool ImportStateFile(const QString &file);
     void Report(const QString &problem);
+    // The driver's settings as stored (the store's lock is not held).
+    TEmuDriverSettings StoredDriverSettings() const;
 
     QString FStateFile;
     mutable std::mutex FDevicesLock;                 // guards FDevices
     std::vector<std::shared_ptr<TEmuDevice>> FDevices;
     std::shared_ptr<TEmuStore> FStore;
     QString FStoreProblem;
+    mutable std::mutex FReachedLock;                 // guards FLastReached
+    std::weak_ptr<TEmuDevice> FLastReached;
+    // The driver's settings (in memory; a persistent world keeps them in its
+    // database, where another process may change them).
+    mutable std::mutex FDriverLock;
+    TEmuDriverSettings FDriver;
 };
 
 // A control instance attached to the world (each call of the factory makes one).

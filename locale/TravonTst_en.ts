@@ -160,12 +160,12 @@
         <translation>Invalid value in the field</translation>
     </message>
     <message>
-        <source>Неверный тип данных для '%1'</source>
-        <translation>Invalid data type for '%1'</translation>
+        <source>Неверный тип данных для &apos;%1&apos;</source>
+        <translation>Invalid data type for &apos;%1&apos;</translation>
     </message>
     <message>
-        <source>Не удалось записать данные для '%1'</source>
-        <translation>Failed to write data for '%1'</translation>
+        <source>Не удалось записать данные для &apos;%1&apos;</source>
+        <translation>Failed to write data for &apos;%1&apos;</translation>
     </message>
     <message>
         <source>Неизвестная ошибка</source>
@@ -174,18 +174,6 @@
     <message>
         <source>Ошибка создания объекта драйвера: </source>
         <translation>Error creating the driver object: </translation>
-    </message>
-    <message>
-        <source>Класс не зарегистрирован</source>
-        <translation>Class not registered</translation>
-    </message>
-    <message>
-        <source>Неизвестное имя: %1</source>
-        <translation>Unknown name: %1</translation>
-    </message>
-    <message>
-        <source>Несоответствие типа: свойство %1 (%2)</source>
-        <translation>Type mismatch: property %1 (%2)</translation>
     </message>
     <message>
         <source>Не удается открыть файл &quot;%1&quot;. %2</source>
@@ -1370,7 +1358,8 @@
     <message>
         <source>1-я часовая зона (МСК-1, московское время минус 1 час, UTC+2):
 Калининградская область</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 1 (MSK-1, Moscow time minus 1 hour, UTC+2):
+Kaliningrad region</translation>
     </message>
     <message>
         <source>2-я часовая зона (МСК, UTC+3)</source>
@@ -1392,7 +1381,14 @@
 Ростовская область, Рязанская область, Смоленская область, Тамбовская область,
 Тверская область, Тульская область, Херсонская область, Ярославская область,
 города федерального значения Москва, Санкт-Петербург, Севастополь и Ненецкий автономный округ</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 2 (MSK, Moscow time, UTC+3):
+the republics of Adygea, Dagestan, Ingushetia, Kabardino-Balkaria, Kalmykia, Karachay-Cherkessia,
+Karelia, Komi, Crimea, Mari El, Mordovia, North Ossetia - Alania, Tatarstan, Chechnya, Chuvashia,
+the Donetsk and Luhansk People&apos;s Republics, Krasnodar and Stavropol territories,
+the Arkhangelsk, Belgorod, Bryansk, Vladimir, Volgograd, Vologda, Voronezh, Zaporozhye, Ivanovo,
+Kaluga, Kirov, Kostroma, Kursk, Leningrad, Lipetsk, Moscow, Murmansk, Nizhny Novgorod, Novgorod,
+Oryol, Penza, Pskov, Rostov, Ryazan, Smolensk, Tambov, Tver, Tula, Kherson and Yaroslavl regions,
+the cities of Moscow, Saint Petersburg, Sevastopol and the Nenets autonomous district</translation>
     </message>
     <message>
         <source>3-я часовая зона (МСК+1, UTC+4)</source>
@@ -1401,7 +1397,8 @@
     <message>
         <source>3-я часовая зона (МСК+1, московское время плюс 1 час, UTC+4):
 Удмуртская Республика, Астраханская область, Самарская область, Саратовская область и Ульяновская область</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 3 (MSK+1, Moscow time plus 1 hour, UTC+4):
+the Udmurt Republic, Astrakhan, Samara, Saratov and Ulyanovsk regions</translation>
     </message>
     <message>
         <source>4-я часовая зона (МСК+2, UTC+5)</source>
@@ -1412,7 +1409,9 @@
 Республика Башкортостан, Пермский край, Курганская область,
 Оренбургская область, Свердловская область, Тюменская область,
 Челябинская область, Ханты-Мансийский автономный округ - Югра и Ямало-Ненецкий автономный округ</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 4 (MSK+2, Moscow time plus 2 hours, UTC+5):
+the Republic of Bashkortostan, Perm territory, Kurgan, Orenburg, Sverdlovsk, Tyumen
+and Chelyabinsk regions, the Khanty-Mansi autonomous district - Yugra and the Yamalo-Nenets autonomous district</translation>
     </message>
     <message>
         <source>5-я часовая зона (МСК+3, UTC+6)</source>
@@ -1430,7 +1429,9 @@
         <source>6-я часовая зона (МСК+4, московское время плюс 4 часа, UTC+7):
 Республика Алтай, Республика Тыва, Республика Хакасия, Алтайский край,
 Красноярский край, Кемеровская область, Новосибирская область и Томская область</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 6 (MSK+4, Moscow time plus 4 hours, UTC+7):
+the republics of Altai, Tuva and Khakassia, Altai and Krasnoyarsk territories,
+Kemerovo, Novosibirsk and Tomsk regions</translation>
     </message>
     <message>
         <source>7-я часовая зона (МСК+5, UTC+8)</source>
@@ -1452,7 +1453,9 @@
 Нюрбинский, Олекминский, Оленекский эвенкийский национальный, Сунтарский,
 Таттинский, Томпонский, Усть-Алданский, Усть-Майский, Хангаласский,
 Чурапчинский и Эвено-Бытантайский улусы (районы), город республиканского значения Якутск), Забайкальский край и Амурская область</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 8 (MSK+6, Moscow time plus 6 hours, UTC+9):
+the Sakha Republic (Yakutia) (its western and central districts and the city of Yakutsk),
+Zabaykalsky territory and Amur region</translation>
     </message>
     <message>
         <source>9-я часовая зона (МСК+7, UTC+10)</source>
@@ -1462,7 +1465,9 @@
         <source>9-я часовая зона (МСК+7, московское время плюс 7 часов, UTC+10):
 Республика Саха (Якутия) (Верхоянский, Оймяконский и Усть-Янский улусы (районы),
 Приморский край, Хабаровский край и Еврейская автономная область</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 9 (MSK+7, Moscow time plus 7 hours, UTC+10):
+the Sakha Republic (Yakutia) (Verkhoyansk, Oymyakon and Ust-Yana districts),
+Primorsky and Khabarovsk territories and the Jewish autonomous region</translation>
     </message>
     <message>
         <source>10-я часовая зона (МСК+8, UTC+11)</source>
@@ -1473,7 +1478,9 @@
 Республика Саха (Якутия) (Абыйский, Аллаиховский, Верхнеколымский,
 Момский, Нижнеколымский и Среднеколымский улусы (районы),
 Магаданская область, Сахалинская область</source>
-        <translation type="unfinished"></translation>
+        <translation>Zone 10 (MSK+8, Moscow time plus 8 hours, UTC+11):
+the Sakha Republic (Yakutia) (Abyy, Allaikha, Verkhnekolymsk, Momsky, Nizhnekolymsk and Srednekolymsk districts),
+Magadan and Sakhalin regions</translation>
     </message>
     <message>
         <source>11-я часовая зона (МСК+9, UTC+12)</source>
@@ -1697,7 +1704,7 @@
     </message>
     <message>
         <source>Текущая прошивка ККТ </source>
-        <translation>The register's firmware </translation>
+        <translation>The register&apos;s firmware </translation>
     </message>
     <message>
         <source>не поддерживает следующие параметры: </source>
@@ -2232,10 +2239,6 @@
         <translation>Marking type:</translation>
     </message>
     <message>
-        <source>GTIN:</source>
-        <translation>GTIN:</translation>
-    </message>
-    <message>
         <source>Код товара</source>
         <translation>Product code</translation>
     </message>
@@ -2364,8 +2367,8 @@
         <translation>Cut product code from marking code</translation>
     </message>
     <message>
-        <source>Выгрузка уведомлений на закладке "Архив ФН"</source>
-        <translation>Notifications are exported on the tab "Архив ФН"</translation>
+        <source>Выгрузка уведомлений на закладке &quot;Архив ФН&quot;</source>
+        <translation>Notifications are exported on the tab &quot;FN archive&quot;</translation>
     </message>
     <message>
         <source>Передать и распознать КТ</source>
@@ -2757,11 +2760,11 @@
     </message>
     <message>
         <source>результат проверки КП КМ фискальным накопителем с использованием ключа проверки КП положительный</source>
-        <translation>the storage's check with the check key is positive</translation>
+        <translation>the storage&apos;s check with the check key is positive</translation>
     </message>
     <message>
         <source>результат проверки КП КМ фискальным накопителем с использованием ключа проверки КП отрицательный</source>
-        <translation>the storage's check with the check key is negative</translation>
+        <translation>the storage&apos;s check with the check key is negative</translation>
     </message>
     <message>
         <source>код маркировки проверен</source>
@@ -2802,6 +2805,1202 @@
     <message>
         <source>результат проверки КП КМ и статуса товара сформирован ККТ, работающей в режиме передачи данных</source>
         <translation>check and status result formed by a cash register working online</translation>
+    </message>
+    <message>
+        <source>Банк. пл. агент</source>
+        <translation>Bank paying agent</translation>
+    </message>
+    <message>
+        <source>Банк. пл. субагент</source>
+        <translation>Bank paying subagent</translation>
+    </message>
+    <message>
+        <source>Пл. агент</source>
+        <translation>Paying agent</translation>
+    </message>
+    <message>
+        <source>Пл. субагент</source>
+        <translation>Paying subagent</translation>
+    </message>
+    <message>
+        <source>Поверенный</source>
+        <translation>Attorney</translation>
+    </message>
+    <message>
+        <source>Комиссионер</source>
+        <translation>Commission agent</translation>
+    </message>
+    <message>
+        <source>Тел. оператора перевода*:</source>
+        <translation>Transfer operator phone*:</translation>
+    </message>
+    <message>
+        <source>Опер. плат. агента:</source>
+        <translation>Paying agent operation:</translation>
+    </message>
+    <message>
+        <source>Тел. плат. агента*:</source>
+        <translation>Paying agent phone*:</translation>
+    </message>
+    <message>
+        <source>Тел. опер. по приему плат.*:</source>
+        <translation>Payment acceptance operator phone*:</translation>
+    </message>
+    <message>
+        <source>Наим. операт. перевода:</source>
+        <translation>Transfer operator name:</translation>
+    </message>
+    <message>
+        <source>Адр. операт. перевода:</source>
+        <translation>Transfer operator address:</translation>
+    </message>
+    <message>
+        <source>ИНН операт. перевода:</source>
+        <translation>Transfer operator INN:</translation>
+    </message>
+    <message>
+        <source>Тел. поставщика*:</source>
+        <translation>Supplier phone*:</translation>
+    </message>
+    <message>
+        <source>Наим. поставщика:</source>
+        <translation>Supplier name:</translation>
+    </message>
+    <message>
+        <source>ИНН поставщика:</source>
+        <translation>Supplier INN:</translation>
+    </message>
+    <message>
+        <source>21. Паспорт гражданина Российской Федерации</source>
+        <translation>21. Passport of a citizen of the Russian Federation</translation>
+    </message>
+    <message>
+        <source>22. Паспорт гражданина Российской Федерации, дипломатический паспорт, служебный паспорт, удостоверяющие личность гражданина Российской Федерации за пределами Российской Федерации</source>
+        <translation>22. Passport of a citizen of the Russian Federation, diplomatic passport, service passport proving the identity of a citizen of the Russian Federation abroad</translation>
+    </message>
+    <message>
+        <source>26. Временное удостоверение личности гражданина Российской Федерации, выдаваемое на период оформления паспорта гражданина Российской Федерации</source>
+        <translation>26. Temporary identity card of a citizen of the Russian Federation, issued while a passport is being made</translation>
+    </message>
+    <message>
+        <source>27. Свидетельство о рождении гражданина Российской Федерации (для граждан Российской Федерации в возрасте до 14 лет)</source>
+        <translation>27. Birth certificate of a citizen of the Russian Federation (for citizens under 14)</translation>
+    </message>
+    <message>
+        <source>28. Иные документы, признаваемые документами, удостоверяющими личность гражданина Российской Федерации в соответствии с законодательством Российской Федерации</source>
+        <translation>28. Other documents recognised as proving the identity of a citizen of the Russian Federation under Russian law</translation>
+    </message>
+    <message>
+        <source>31. Паспорт иностранного гражданина</source>
+        <translation>31. Passport of a foreign citizen</translation>
+    </message>
+    <message>
+        <source>32. Иные документы, признаваемые документами, удостоверяющими личность иностранного гражданина в соответствии с законодательством Российской Федерации и международным договором Российской Федерации</source>
+        <translation>32. Other documents recognised as proving the identity of a foreign citizen under Russian law or an international treaty</translation>
+    </message>
+    <message>
+        <source>33. Документ, выданный иностранным государством и признаваемый в соответствии с международным договором Российской Федерации в качестве документа, удостоверяющего личность лица без гражданства.</source>
+        <translation>33. Document issued by a foreign state and recognised as an identity document of a stateless person under an international treaty</translation>
+    </message>
+    <message>
+        <source>34. Вид на жительство (для лиц без гражданства)</source>
+        <translation>34. Residence permit (for stateless persons)</translation>
+    </message>
+    <message>
+        <source>35. Разрешение на временное проживание (для лиц без гражданства)</source>
+        <translation>35. Temporary residence permit (for stateless persons)</translation>
+    </message>
+    <message>
+        <source>36. Свидетельство о рассмотрении ходатайства о признании лица без гражданства беженцем на территории Российской Федерации по существу</source>
+        <translation>36. Certificate of consideration of an application to recognise a stateless person as a refugee in the Russian Federation</translation>
+    </message>
+    <message>
+        <source>37. Удостоверение беженца</source>
+        <translation>37. Refugee certificate</translation>
+    </message>
+    <message>
+        <source>38. Иные документы, признаваемые документами, удостоверяющими личность лиц без гражданства в соответствии с законодательством Российской Федерации и международным договором Российской Федерации</source>
+        <translation>38. Other documents recognised as proving the identity of stateless persons under Russian law or an international treaty</translation>
+    </message>
+    <message>
+        <source>40. Документ, удостоверяющий личность лица, не имеющего действительного документа, удостоверяющего личность, на период рассмотрения заявления о признании гражданином Российской Федерации или о приеме в гражданство Российской Федерации</source>
+        <translation>40. Document proving the identity of a person without a valid identity document while a refugee application is considered</translation>
+    </message>
+    <message>
+        <source>E-mail (тел.) покупателя:</source>
+        <translation>Customer e-mail (phone):</translation>
+    </message>
+    <message>
+        <source>E-mail отправителя:</source>
+        <translation>Sender e-mail:</translation>
+    </message>
+    <message>
+        <source>Наим. доп. реквизита:</source>
+        <translation>Additional attribute name:</translation>
+    </message>
+    <message>
+        <source>Знач. доп. реквизита:</source>
+        <translation>Additional attribute value:</translation>
+    </message>
+    <message>
+        <source>0. Cамостоятельно </source>
+        <translation>0. On own initiative </translation>
+    </message>
+    <message>
+        <source>1. По предписанию</source>
+        <translation>1. By order</translation>
+    </message>
+    <message>
+        <source>Номер предписания налог. органа:</source>
+        <translation>Tax authority order number:</translation>
+    </message>
+    <message>
+        <source>Покупатель:</source>
+        <translation>Customer:</translation>
+    </message>
+    <message>
+        <source>ИНН покупателя:</source>
+        <translation>Customer INN:</translation>
+    </message>
+    <message>
+        <source>Дата рождения покупателя:</source>
+        <translation>Customer date of birth:</translation>
+    </message>
+    <message>
+        <source>Гражданство:</source>
+        <translation>Citizenship:</translation>
+    </message>
+    <message>
+        <source>Вид док-та, удост. личность:</source>
+        <translation>Identity document type:</translation>
+    </message>
+    <message>
+        <source>Данные док-та, удост. личность:</source>
+        <translation>Identity document data:</translation>
+    </message>
+    <message>
+        <source>Адрес покупателя:</source>
+        <translation>Customer address:</translation>
+    </message>
+    <message>
+        <source>Ид. операции:</source>
+        <translation>Operation ID:</translation>
+    </message>
+    <message>
+        <source>Данные операции:</source>
+        <translation>Operation data:</translation>
+    </message>
+    <message>
+        <source>Дата, время операции:</source>
+        <translation>Operation date, time:</translation>
+    </message>
+    <message>
+        <source>Ид. ФОИВ:</source>
+        <translation>Federal authority ID:</translation>
+    </message>
+    <message>
+        <source>Дата док-та основания:</source>
+        <translation>Basis document date:</translation>
+    </message>
+    <message>
+        <source>№ док-та основания:</source>
+        <translation>Basis document No.:</translation>
+    </message>
+    <message>
+        <source>Значение отрасл. рекв:</source>
+        <translation>Industry attribute value:</translation>
+    </message>
+    <message>
+        <source>Сумма безнал. оплаты:</source>
+        <translation>Cashless payment amount:</translation>
+    </message>
+    <message>
+        <source>Призн. способа безнал. оплаты:</source>
+        <translation>Cashless payment method:</translation>
+    </message>
+    <message>
+        <source>Ид. безнал. оплаты:</source>
+        <translation>Cashless payment ID:</translation>
+    </message>
+    <message>
+        <source>Доп. сведения безнал. оплаты:</source>
+        <translation>Cashless payment details:</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; не является числом с плавающей точкой</source>
+        <translation>&quot;%1&quot; is not a valid floating point value</translation>
+    </message>
+    <message>
+        <source>УСНД</source>
+        <translation>STS income</translation>
+    </message>
+    <message>
+        <source>УСНДМР</source>
+        <translation>STS income minus expense</translation>
+    </message>
+    <message>
+        <source>1. Товар</source>
+        <translation>1. Goods</translation>
+    </message>
+    <message>
+        <source>2. Подакцизный товар</source>
+        <translation>2. Excisable goods</translation>
+    </message>
+    <message>
+        <source>3. Работа</source>
+        <translation>3. Work</translation>
+    </message>
+    <message>
+        <source>4. Услуга</source>
+        <translation>4. Service</translation>
+    </message>
+    <message>
+        <source>5. Ставка азартной игры</source>
+        <translation>5. Gambling bet</translation>
+    </message>
+    <message>
+        <source>6. Выигрыш азартной игры</source>
+        <translation>6. Gambling win</translation>
+    </message>
+    <message>
+        <source>7. Лотерейный билет</source>
+        <translation>7. Lottery ticket</translation>
+    </message>
+    <message>
+        <source>8. Выигрыш лотереи</source>
+        <translation>8. Lottery win</translation>
+    </message>
+    <message>
+        <source>9. Предоставление РИД</source>
+        <translation>9. Intellectual property</translation>
+    </message>
+    <message>
+        <source>10. Платеж</source>
+        <translation>10. Payment</translation>
+    </message>
+    <message>
+        <source>11. Агентское вознаграждение</source>
+        <translation>11. Agent fee</translation>
+    </message>
+    <message>
+        <source>12. Выплата</source>
+        <translation>12. Payout</translation>
+    </message>
+    <message>
+        <source>13. Иной предмет расчета</source>
+        <translation>13. Other subject</translation>
+    </message>
+    <message>
+        <source>14. Имущественное право</source>
+        <translation>14. Property right</translation>
+    </message>
+    <message>
+        <source>15. Внереализационный доход</source>
+        <translation>15. Non-operating income</translation>
+    </message>
+    <message>
+        <source>16. Страховые взносы</source>
+        <translation>16. Insurance contributions</translation>
+    </message>
+    <message>
+        <source>17. Торговый сбор</source>
+        <translation>17. Trade fee</translation>
+    </message>
+    <message>
+        <source>18. Туристический налог</source>
+        <translation>18. Tourist tax</translation>
+    </message>
+    <message>
+        <source>19. Залог</source>
+        <translation>19. Pledge</translation>
+    </message>
+    <message>
+        <source>20. Расход</source>
+        <translation>20. Expense</translation>
+    </message>
+    <message>
+        <source>21. Взносы на ОПС ИП</source>
+        <translation>21. Pension contributions (IE)</translation>
+    </message>
+    <message>
+        <source>22. Взносы на ОПС</source>
+        <translation>22. Pension contributions</translation>
+    </message>
+    <message>
+        <source>23. Взносы на ОМС ИП</source>
+        <translation>23. Medical insurance contributions (IE)</translation>
+    </message>
+    <message>
+        <source>24. Взносы на ОМС</source>
+        <translation>24. Medical insurance contributions</translation>
+    </message>
+    <message>
+        <source>25. Взносы на ОСС</source>
+        <translation>25. Social insurance contributions</translation>
+    </message>
+    <message>
+        <source>26. Платеж казино</source>
+        <translation>26. Casino payment</translation>
+    </message>
+    <message>
+        <source>27. Выдача ДС</source>
+        <translation>27. Cash withdrawal</translation>
+    </message>
+    <message>
+        <source>30. АТНМ</source>
+        <translation>30. Excisable goods, unmarked</translation>
+    </message>
+    <message>
+        <source>31. АТМ</source>
+        <translation>31. Excisable goods, marked</translation>
+    </message>
+    <message>
+        <source>32. ТНМ</source>
+        <translation>32. Goods, unmarked</translation>
+    </message>
+    <message>
+        <source>33. ТМ</source>
+        <translation>33. Goods, marked</translation>
+    </message>
+    <message>
+        <source>0. Автоматический выбор</source>
+        <translation>0. Automatic</translation>
+    </message>
+    <message>
+        <source>1. Штучный товар реализован</source>
+        <translation>1. Piece goods sold</translation>
+    </message>
+    <message>
+        <source>2. Мерный товар в стадии реализации</source>
+        <translation>2. Measured goods being sold</translation>
+    </message>
+    <message>
+        <source>3. Штучный товар возвращен</source>
+        <translation>3. Piece goods returned</translation>
+    </message>
+    <message>
+        <source>4. Часть товара возвращена</source>
+        <translation>4. Part of goods returned</translation>
+    </message>
+    <message>
+        <source>255. Статус товара не изменился</source>
+        <translation>255. Goods status unchanged</translation>
+    </message>
+    <message>
+        <source>%1 отдел</source>
+        <translation>Department %1</translation>
+    </message>
+    <message>
+        <source>1. НДС 22%</source>
+        <translation>1. VAT 22%</translation>
+    </message>
+    <message>
+        <source>2. НДС 10%</source>
+        <translation>2. VAT 10%</translation>
+    </message>
+    <message>
+        <source>3. НДС 0%</source>
+        <translation>3. VAT 0%</translation>
+    </message>
+    <message>
+        <source>4. БЕЗ НДС</source>
+        <translation>4. No VAT</translation>
+    </message>
+    <message>
+        <source>5. НДС 22/122</source>
+        <translation>5. VAT 22/122</translation>
+    </message>
+    <message>
+        <source>6. НДС 10/110</source>
+        <translation>6. VAT 10/110</translation>
+    </message>
+    <message>
+        <source>7. НДС 5%</source>
+        <translation>7. VAT 5%</translation>
+    </message>
+    <message>
+        <source>8. НДС 7%</source>
+        <translation>8. VAT 7%</translation>
+    </message>
+    <message>
+        <source>9. НДС 5/105</source>
+        <translation>9. VAT 5/105</translation>
+    </message>
+    <message>
+        <source>10.НДС 7/107</source>
+        <translation>10.VAT 7/107</translation>
+    </message>
+    <message>
+        <source>1. Предоплата 100%</source>
+        <translation>1. Prepayment 100%</translation>
+    </message>
+    <message>
+        <source>2. Частичная предоплата</source>
+        <translation>2. Partial prepayment</translation>
+    </message>
+    <message>
+        <source>3. Аванс</source>
+        <translation>3. Advance</translation>
+    </message>
+    <message>
+        <source>4. Полный расчет</source>
+        <translation>4. Full payment</translation>
+    </message>
+    <message>
+        <source>5. Частичный расчет и кредит</source>
+        <translation>5. Partial payment and credit</translation>
+    </message>
+    <message>
+        <source>6. Передача в кредит</source>
+        <translation>6. Credit transfer</translation>
+    </message>
+    <message>
+        <source>7. Оплата кредита</source>
+        <translation>7. Credit payment</translation>
+    </message>
+    <message>
+        <source>НДС 22%, сумма:</source>
+        <translation>VAT 22%, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 10%, сумма:</source>
+        <translation>VAT 10%, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 0%, сумма:</source>
+        <translation>VAT 0%, amount:</translation>
+    </message>
+    <message>
+        <source>БЕЗ НДС, сумма:</source>
+        <translation>No VAT, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 22/122, сумма:</source>
+        <translation>VAT 22/122, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 10/110, сумма:</source>
+        <translation>VAT 10/110, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 5%, сумма:</source>
+        <translation>VAT 5%, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 7%, сумма:</source>
+        <translation>VAT 7%, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 5/105, сумма:</source>
+        <translation>VAT 5/105, amount:</translation>
+    </message>
+    <message>
+        <source>НДС 7/107, сумма:</source>
+        <translation>VAT 7/107, amount:</translation>
+    </message>
+    <message>
+        <source>Передавать НДС: 5%, 7%, 5/105, 7/107  </source>
+        <translation>Send VAT: 5%, 7%, 5/105, 7/107  </translation>
+    </message>
+    <message>
+        <source>Количество</source>
+        <translation>Quantity</translation>
+    </message>
+    <message>
+        <source>Сумма 1</source>
+        <translation>Amount 1</translation>
+    </message>
+    <message>
+        <source>Сумма расчета:</source>
+        <translation>Total amount:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку нал:</source>
+        <translation>Cash amount:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку безналичн.:</source>
+        <translation>Cashless amount:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку предопл:</source>
+        <translation>Prepayment amount:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку постопл.:</source>
+        <translation>Postpayment amount:</translation>
+    </message>
+    <message>
+        <source>Сумма по чеку встречн. предост.:</source>
+        <translation>Counter provision amount:</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 22%:</source>
+        <translation>VAT 22% amount:</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 10%:</source>
+        <translation>VAT 10% amount:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по ставке 0%:</source>
+        <translation>Amount at VAT 0%:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по чеку без НДС:</source>
+        <translation>Amount without VAT:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по расч. ст.22/122:</source>
+        <translation>VAT 22/122 amount:</translation>
+    </message>
+    <message>
+        <source>Сумма расч. по расч. ст.10/110:</source>
+        <translation>VAT 10/110 amount:</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 5%</source>
+        <translation>VAT 5% amount</translation>
+    </message>
+    <message>
+        <source>Сумма НДС 7%</source>
+        <translation>VAT 7% amount</translation>
+    </message>
+    <message>
+        <source>Сумма  рас. рпл расч. ст. 5/105</source>
+        <translation>VAT 5/105 amount</translation>
+    </message>
+    <message>
+        <source>Сумма  рас. рпл расч. ст. 7/107</source>
+        <translation>VAT 7/107 amount</translation>
+    </message>
+    <message>
+        <source>Общая</source>
+        <translation>General</translation>
+    </message>
+    <message>
+        <source>УСН доход - расход</source>
+        <translation>STS income minus expense</translation>
+    </message>
+    <message>
+        <source>ЕСН</source>
+        <translation>Unified agricultural tax</translation>
+    </message>
+    <message>
+        <source>Передавать суммы НДС: 5%, 7%, 5/105, 7/107  </source>
+        <translation>Send VAT amounts: 5%, 7%, 5/105, 7/107  </translation>
+    </message>
+    <message>
+        <source>1. Коррекция прихода</source>
+        <translation>1. Sale correction</translation>
+    </message>
+    <message>
+        <source>3. Коррекция расхода</source>
+        <translation>3. Purchase correction</translation>
+    </message>
+    <message>
+        <source>0. Тип Byte</source>
+        <translation>0. Type Byte</translation>
+    </message>
+    <message>
+        <source>1. Тип Uint16</source>
+        <translation>1. Type Uint16</translation>
+    </message>
+    <message>
+        <source>2. Тип UInt32</source>
+        <translation>2. Type UInt32</translation>
+    </message>
+    <message>
+        <source>3. Тип VLN</source>
+        <translation>3. Type VLN</translation>
+    </message>
+    <message>
+        <source>11. Тип FVLN</source>
+        <translation>11. Type FVLN</translation>
+    </message>
+    <message>
+        <source>5. Тип &quot;битовое поле&quot;</source>
+        <translation>5. Type &quot;bit field&quot;</translation>
+    </message>
+    <message>
+        <source>6. Тип UnixTime&quot;</source>
+        <translation>6. Type UnixTime&quot;</translation>
+    </message>
+    <message>
+        <source>7. Тип &quot;строка&quot;&quot;</source>
+        <translation>7. Type &quot;string&quot;&quot;</translation>
+    </message>
+    <message>
+        <source>8. Тип STLV</source>
+        <translation>8. Type STLV</translation>
+    </message>
+    <message>
+        <source>9. Тип ByteArray</source>
+        <translation>9. Type ByteArray</translation>
+    </message>
+    <message>
+        <source>0. шт. или ед.</source>
+        <translation>0. pcs or units</translation>
+    </message>
+    <message>
+        <source>10. Грамм</source>
+        <translation>10. Gram</translation>
+    </message>
+    <message>
+        <source>11. Килограмм</source>
+        <translation>11. Kilogram</translation>
+    </message>
+    <message>
+        <source>12. Тонна</source>
+        <translation>12. Tonne</translation>
+    </message>
+    <message>
+        <source>20. Сантиметр</source>
+        <translation>20. Centimetre</translation>
+    </message>
+    <message>
+        <source>21. Дециметр</source>
+        <translation>21. Decimetre</translation>
+    </message>
+    <message>
+        <source>22. Метр</source>
+        <translation>22. Metre</translation>
+    </message>
+    <message>
+        <source>30. Квадратный сантиметр</source>
+        <translation>30. Square centimetre</translation>
+    </message>
+    <message>
+        <source>31. Квадратный дециметр</source>
+        <translation>31. Square decimetre</translation>
+    </message>
+    <message>
+        <source>32. Квадратный метр</source>
+        <translation>32. Square metre</translation>
+    </message>
+    <message>
+        <source>40. Миллилитр</source>
+        <translation>40. Millilitre</translation>
+    </message>
+    <message>
+        <source>41. Литр</source>
+        <translation>41. Litre</translation>
+    </message>
+    <message>
+        <source>42. Кубический метр</source>
+        <translation>42. Cubic metre</translation>
+    </message>
+    <message>
+        <source>50. Киловатт час</source>
+        <translation>50. Kilowatt hour</translation>
+    </message>
+    <message>
+        <source>51. Гигакалория</source>
+        <translation>51. Gigacalorie</translation>
+    </message>
+    <message>
+        <source>70. Сутки</source>
+        <translation>70. Day</translation>
+    </message>
+    <message>
+        <source>71. Час</source>
+        <translation>71. Hour</translation>
+    </message>
+    <message>
+        <source>72. Минута</source>
+        <translation>72. Minute</translation>
+    </message>
+    <message>
+        <source>73. Секунда</source>
+        <translation>73. Second</translation>
+    </message>
+    <message>
+        <source>80. Килобайт</source>
+        <translation>80. Kilobyte</translation>
+    </message>
+    <message>
+        <source>81. Мегабайт</source>
+        <translation>81. Megabyte</translation>
+    </message>
+    <message>
+        <source>82. Гигабайт</source>
+        <translation>82. Gigabyte</translation>
+    </message>
+    <message>
+        <source>83. Терабайт</source>
+        <translation>83. Terabyte</translation>
+    </message>
+    <message>
+        <source>255. Иное</source>
+        <translation>255. Other</translation>
+    </message>
+    <message>
+        <source>Русский</source>
+        <translation>Русский</translation>
+    </message>
+    <message>
+        <source>Нет открытого документа</source>
+        <translation>No open document</translation>
+    </message>
+    <message>
+        <source>Отчет о регистрации</source>
+        <translation>Registration report</translation>
+    </message>
+    <message>
+        <source>Отчет об открытии смены</source>
+        <translation>Shift opening report</translation>
+    </message>
+    <message>
+        <source>Кассовый чек</source>
+        <translation>Receipt</translation>
+    </message>
+    <message>
+        <source>Бланк строгой отчетности</source>
+        <translation>Strict reporting form</translation>
+    </message>
+    <message>
+        <source>Отчет о закрытии смены</source>
+        <translation>Shift closing report</translation>
+    </message>
+    <message>
+        <source>Отчет о закрытии фискального накопителя</source>
+        <translation>Fiscal storage closing report</translation>
+    </message>
+    <message>
+        <source>Отчет об изменении параметров регистрации</source>
+        <translation>Registration change report</translation>
+    </message>
+    <message>
+        <source>Отчет о текущем состоянии расчетов</source>
+        <translation>Calculation state report</translation>
+    </message>
+    <message>
+        <source>Кассовый чек коррекции</source>
+        <translation>Correction receipt</translation>
+    </message>
+    <message>
+        <source>Неизвестный тип документа</source>
+        <translation>Unknown document type</translation>
+    </message>
+    <message>
+        <source>Подтверждение оператора</source>
+        <translation>Operator confirmation</translation>
+    </message>
+    <message>
+        <source>Отчет об изменении параметров регистрации в связи с заменой ФН</source>
+        <translation>Registration change report on fiscal storage replacement</translation>
+    </message>
+    <message>
+        <source>Бланк строгой отчетности коррекции</source>
+        <translation>Strict reporting correction form</translation>
+    </message>
+    <message>
+        <source>Неизвестная команда, неверный формат посылки или неизвестные параметры</source>
+        <translation>Unknown command, wrong frame format or unknown parameters</translation>
+    </message>
+    <message>
+        <source>Другое состояние ФН</source>
+        <translation>Other fiscal storage state</translation>
+    </message>
+    <message>
+        <source>Отказ ФН</source>
+        <translation>Fiscal storage failure</translation>
+    </message>
+    <message>
+        <source>Отказ КС</source>
+        <translation>Crypto processor failure</translation>
+    </message>
+    <message>
+        <source>Параметры команды не соответствуют сроку жизни ФН</source>
+        <translation>Command parameters do not match the fiscal storage life phase</translation>
+    </message>
+    <message>
+        <source>Архив ФН переполнен</source>
+        <translation>Fiscal storage archive full</translation>
+    </message>
+    <message>
+        <source>Неверные дата и/или время</source>
+        <translation>Wrong date and/or time</translation>
+    </message>
+    <message>
+        <source>Нет запрошенных данных</source>
+        <translation>No requested data</translation>
+    </message>
+    <message>
+        <source>Некорректное значение параметров команды</source>
+        <translation>Wrong command parameter value</translation>
+    </message>
+    <message>
+        <source>Некорректная команда</source>
+        <translation>Wrong command</translation>
+    </message>
+    <message>
+        <source>Неразрешенные реквизиты</source>
+        <translation>Attributes not allowed</translation>
+    </message>
+    <message>
+        <source>Дублирование данных</source>
+        <translation>Duplicate data</translation>
+    </message>
+    <message>
+        <source>Отсутствуют данные, необходимые для корректного учета в ФН</source>
+        <translation>Data needed for correct accounting in the fiscal storage is missing</translation>
+    </message>
+    <message>
+        <source>Количество позиций в документе превысило допустимый предел</source>
+        <translation>Too many items in the document</translation>
+    </message>
+    <message>
+        <source>Превышение размеров TLV данных</source>
+        <translation>TLV data too large</translation>
+    </message>
+    <message>
+        <source>Нет транспортного соединения</source>
+        <translation>No transport connection</translation>
+    </message>
+    <message>
+        <source>Исчерпан ресурс ФН</source>
+        <translation>Fiscal storage resource exhausted</translation>
+    </message>
+    <message>
+        <source>Ограничение ресурса ФН</source>
+        <translation>Fiscal storage resource limited</translation>
+    </message>
+    <message>
+        <source>Исчерпан ресурс Ожидания передачи сообщения</source>
+        <translation>Message transfer wait resource exhausted</translation>
+    </message>
+    <message>
+        <source>Продолжительность смены более 24 часов</source>
+        <translation>Shift longer than 24 hours</translation>
+    </message>
+    <message>
+        <source>Некорректные данные о промежутке времени между фискальными документами</source>
+        <translation>Wrong time interval between fiscal documents</translation>
+    </message>
+    <message>
+        <source>Некорректный реквизит, переданный ККТ в ФН</source>
+        <translation>Wrong attribute passed by the cash register to the fiscal storage</translation>
+    </message>
+    <message>
+        <source>Реквизит не соответствует установкам при регистрации</source>
+        <translation>Attribute does not match the registration settings</translation>
+    </message>
+    <message>
+        <source>Ошибка при обработке ответа в ФН</source>
+        <translation>Error processing the response in the fiscal storage</translation>
+    </message>
+    <message>
+        <source>Нет связи с ФН. Фатальная ошибка !!!</source>
+        <translation>No link with the fiscal storage. Fatal error !!!</translation>
+    </message>
+    <message>
+        <source>Ошибка сервиса обновления ключей проверки кодов маркировки</source>
+        <translation>Marking code key update service error</translation>
+    </message>
+    <message>
+        <source>Неизвестный ответ сервиса обновления ключей проверки</source>
+        <translation>Unknown response of the key update service</translation>
+    </message>
+    <message>
+        <source>ФН не отвечает</source>
+        <translation>Fiscal storage does not respond</translation>
+    </message>
+    <message>
+        <source>Ошибка часов</source>
+        <translation>Clock error</translation>
+    </message>
+    <message>
+        <source>Запрещена работа с маркированным товарами</source>
+        <translation>Work with marked goods is forbidden</translation>
+    </message>
+    <message>
+        <source>Неверная последовательность команд группы Bxh</source>
+        <translation>Wrong sequence of Bxh group commands</translation>
+    </message>
+    <message>
+        <source>Работа с маркированными товарами временно заблокирована</source>
+        <translation>Work with marked goods temporarily blocked</translation>
+    </message>
+    <message>
+        <source>Переполнена таблица хранения КМ</source>
+        <translation>Marking code table full</translation>
+    </message>
+    <message>
+        <source>В блоке TLV отсутствуют необходимые реквизиты</source>
+        <translation>Required attributes missing in the TLV block</translation>
+    </message>
+    <message>
+        <source>В реквизите 2007 содержится КМ, который ранее не проверялся в ФН</source>
+        <translation>Attribute 2007 holds a marking code not checked in the fiscal storage before</translation>
+    </message>
+    <message>
+        <source>Неизвестный код ошибки</source>
+        <translation>Unknown error code</translation>
+    </message>
+    <message>
+        <source>Не удается прочитать файл настроек &quot;%1&quot;</source>
+        <translation>Cannot read the settings file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Файл настроек &quot;%1&quot; поврежден</source>
+        <translation>The settings file &quot;%1&quot; is damaged</translation>
+    </message>
+    <message>
+        <source>Не удается записать файл настроек &quot;%1&quot;</source>
+        <translation>Cannot write the settings file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Лента</source>
+        <translation>Paper</translation>
+    </message>
+    <message>
+        <source>Вид</source>
+        <translation>View</translation>
+    </message>
+    <message>
+        <source>Сохранить как PNG</source>
+        <translation>Save as PNG</translation>
+    </message>
+    <message>
+        <source>Очистить</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Лента пуста</source>
+        <translation>The paper is empty</translation>
+    </message>
+    <message>
+        <source>Изображения PNG (*.png)</source>
+        <translation>PNG images (*.png)</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить файл &quot;%1&quot;: %2</source>
+        <translation>Cannot save the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Очистить ленту устройства?</source>
+        <translation>Clear the device&apos;s paper?</translation>
+    </message>
+    <message>
+        <source>Связь</source>
+        <translation>Connection</translation>
+    </message>
+    <message>
+        <source>Проверка связи</source>
+        <translation>Connection test</translation>
+    </message>
+    <message>
+        <source>ЛУ</source>
+        <translation>LD</translation>
+    </message>
+    <message>
+        <source>Поиск устройства</source>
+        <translation>Device search</translation>
+    </message>
+    <message>
+        <source>RS-232</source>
+        <translation>RS-232</translation>
+    </message>
+    <message>
+        <source>Bluetooth</source>
+        <translation>Bluetooth</translation>
+    </message>
+    <message>
+        <source>USB</source>
+        <translation>USB</translation>
+    </message>
+    <message>
+        <source>WiFi</source>
+        <translation>WiFi</translation>
+    </message>
+    <message>
+        <source>TCP socket</source>
+        <translation>TCP socket</translation>
+    </message>
+    <message>
+        <source>Интерфейс:</source>
+        <translation>Interface:</translation>
+    </message>
+    <message>
+        <source>Порт:</source>
+        <translation>Port:</translation>
+    </message>
+    <message>
+        <source>Скорость:</source>
+        <translation>Baud rate:</translation>
+    </message>
+    <message>
+        <source>Таймаут:</source>
+        <translation>Timeout:</translation>
+    </message>
+    <message>
+        <source>TCP порт (код):</source>
+        <translation>TCP port (code):</translation>
+    </message>
+    <message>
+        <source>TCP порт:</source>
+        <translation>TCP port:</translation>
+    </message>
+    <message>
+        <source>Устройство подключено</source>
+        <translation>Device connected</translation>
+    </message>
+    <message>
+        <source>Таймаут ожидания:</source>
+        <translation>Wait timeout:</translation>
+    </message>
+    <message>
+        <source>Установить связь</source>
+        <translation>Connect</translation>
+    </message>
+    <message>
+        <source>Разорвать связь</source>
+        <translation>Disconnect</translation>
+    </message>
+    <message>
+        <source>Получить параметры</source>
+        <translation>Get parameters</translation>
+    </message>
+    <message>
+        <source>Установить параметры</source>
+        <translation>Set parameters</translation>
+    </message>
+    <message>
+        <source>Ожидать подключения</source>
+        <translation>Wait for connection</translation>
+    </message>
+    <message>
+        <source>Ожидать завершения печати</source>
+        <translation>Wait for printing</translation>
+    </message>
+    <message>
+        <source>Ожидать закрытия чека</source>
+        <translation>Wait for receipt close</translation>
+    </message>
+    <message>
+        <source>Название:</source>
+        <translation>Name:</translation>
+    </message>
+    <message>
+        <source>Номер:</source>
+        <translation>Number:</translation>
+    </message>
+    <message>
+        <source>Индекс:</source>
+        <translation>Index:</translation>
+    </message>
+    <message>
+        <source>СOM порт:</source>
+        <translation>COM port:</translation>
+    </message>
+    <message>
+        <source>Компьютер:</source>
+        <translation>Computer:</translation>
+    </message>
+    <message>
+        <source>Добавить ЛУ</source>
+        <translation>Add LD</translation>
+    </message>
+    <message>
+        <source>Удалить ЛУ</source>
+        <translation>Delete LD</translation>
+    </message>
+    <message>
+        <source>Установить параметры ЛУ</source>
+        <translation>Set LD parameters</translation>
+    </message>
+    <message>
+        <source>Получить параметры ЛУ</source>
+        <translation>Get LD parameters</translation>
+    </message>
+    <message>
+        <source>Установить активное ЛУ</source>
+        <translation>Set active LD</translation>
+    </message>
+    <message>
+        <source>Получить активное ЛУ</source>
+        <translation>Get active LD</translation>
+    </message>
+    <message>
+        <source>Количество ЛУ</source>
+        <translation>LD count</translation>
+    </message>
+    <message>
+        <source>Перечислить ЛУ</source>
+        <translation>Enumerate LD</translation>
+    </message>
+    <message>
+        <source>Укажите имя компьютера</source>
+        <translation>Choose the computer name</translation>
+    </message>
+    <message>
+        <source>Поиск</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>Устройство не найдено.</source>
+        <translation>Device not found.</translation>
+    </message>
+    <message>
+        <source>Устройство найдено.</source>
+        <translation>Device found.</translation>
+    </message>
+    <message>
+        <source>Порт: COM%1, Скорость: %2</source>
+        <translation>Port: COM%1, Baud rate: %2</translation>
+    </message>
+    <message>
+        <source>Количество повторов:</source>
+        <translation>Repetitions:</translation>
+    </message>
+    <message>
+        <source>Количество ошибок:</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>Скорость, команд/c:</source>
+        <translation>Speed, commands/s:</translation>
+    </message>
+    <message>
+        <source>Процент ошибок:</source>
+        <translation>Error rate, %:</translation>
+    </message>
+    <message>
+        <source>Время теста, секунд:</source>
+        <translation>Test time, s:</translation>
+    </message>
+    <message>
+        <source>Время команды, мс.:</source>
+        <translation>Command time, ms:</translation>
+    </message>
+    <message>
+        <source>Остановка при ошибке</source>
+        <translation>Stop on error</translation>
+    </message>
+    <message>
+        <source>Связь с ФН</source>
+        <translation>FN connection</translation>
+    </message>
+    <message>
+        <source>Использовать короткий запрос</source>
+        <translation>Use short status</translation>
+    </message>
+    <message>
+        <source>Начать</source>
+        <translation>Start</translation>
+    </message>
+    <message>
+        <source>Тест соединения</source>
+        <translation>Connection test</translation>
+    </message>
+    <message>
+        <source>Тест печатает 100 строк и выдает общее время печати.</source>
+        <translation>The test prints 100 lines and shows the total printing time.</translation>
+    </message>
+    <message>
+        <source>Время теста, мс:</source>
+        <translation>Test time, ms:</translation>
     </message>
 </context>
 </TS>

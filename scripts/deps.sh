@@ -5,16 +5,25 @@
 ZENTOR_PACKAGES=(
   g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
-  qt6-serialport-dev qtkeychain-qt6-dev libgl-dev
+  qt6-serialport-dev qtkeychain-qt6-dev libgl-dev qt6-translations-l10n locales
   libbenchmark-dev
   libsqlite3-dev
   xvfb xauth
+  fonts-dejavu-core libzint-dev libzxing-dev
 )
+# Only for the fuzz targets (fuzz/, -DZENTOR_FUZZ=ON): clang with libFuzzer.
+ZENTOR_FUZZ_PACKAGES=(clang)
 
+# What scripts/screenshots needs beyond that.
+ZENTOR_SCREENSHOT_PACKAGES=(xvfb xauth xdotool imagemagick)
+
+# Installs the packages named (ZENTOR_PACKAGES when none are).
 zentor_install_deps() {
   local missing=()
   local p
-  for p in "${ZENTOR_PACKAGES[@]}"; do
+  local wanted=("$@")
+  [ ${#wanted[@]} -eq 0 ] && wanted=("${ZENTOR_PACKAGES[@]}")
+  for p in "${wanted[@]}"; do
     if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
       missing+=("$p")
     fi
@@ -28,6 +37,20 @@ zentor_install_deps() {
   else
     echo "Missing Debian packages. Run as root:"
     echo "  sudo apt-get update && sudo apt-get install -y ${missing[*]}"
+    return 1
+  fi
+}
+
+# The tests run some checks under the Russian locale too.
+zentor_install_locale() {
+  locale -a 2>/dev/null | grep -qi '^ru_RU\.utf-\?8$' && return 0
+  if [ "$(id -u)" -eq 0 ]; then
+    sed -i 's/^# *\(ru_RU.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+    grep -q '^ru_RU.UTF-8 UTF-8' /etc/locale.gen || echo 'ru_RU.UTF-8 UTF-8' >> /etc/locale.gen
+    locale-gen || return 1
+  else
+    echo "The locale ru_RU.UTF-8 is missing. Run as root:"
+    echo "  sudo sed -i 's/^# *ru_RU.UTF-8/ru_RU.UTF-8/' /etc/locale.gen && sudo locale-gen"
     return 1
   fi
 }

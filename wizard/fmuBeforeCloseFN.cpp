@@ -1,6 +1,7 @@
 #include "fmuBeforeCloseFN.h"
 
 #include "Errors.h"
+#include "Prompter.h"
 #include "fmuCloseFN.h"
 #include "untController.h"
 #include "untWizardDriver.h"
@@ -11,6 +12,14 @@
 #include <QVBoxLayout>
 
 using namespace Pelvane;
+
+namespace {
+// The system administrator's name in the cashiers table.
+constexpr int CashiersTable = 2;
+constexpr int SysAdminRow = 30;
+constexpr int NameField = 2;
+constexpr int DefaultNameLength = 64;
+} // namespace
 
 TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget *parent) : TParamPage(QStringLiteral("Закрытие архива ФН"), parent)
 {
@@ -23,18 +32,42 @@ TfmBeforeCloseFN::TfmBeforeCloseFN(QWidget *parent) : TParamPage(QStringLiteral(
     auto *form = new QFormLayout;
     edtCashier = new QLineEdit(this);
     edtCashier->setObjectName(QStringLiteral("edtCashier"));
-    edtCashier->setMaxLength(64);
+    edtCashier->setMaxLength(DefaultNameLength);
     edtCashier->setMinimumWidth(320);
     form->addRow(QStringLiteral("Имя и должность кассира:"), edtCashier);
     column->addLayout(form);
     column->addStretch(1);
 }
 
+void TfmBeforeCloseFN::PageShown()
+{
+    RunAndDisconnect([this] {
+        TZentor &driver = Driver();
+        driver.setTableNumber(CashiersTable);
+        driver.setRowNumber(SysAdminRow);
+        driver.setFieldNumber(NameField);
+        DriverCheck(driver.GetFieldStruct());
+        edtCashier->setMaxLength(driver.FieldSize() > 0 ? driver.FieldSize() : DefaultNameLength);
+    });
+}
+
 void TfmBeforeCloseFN::Next()
 {
     if (edtCashier->text().isEmpty())
         throw Exception(QStringLiteral("Введите имя и должность кассира"));
-    // The system administrator's name in the cashiers table.
-    RunAndDisconnect([this] { WriteTableStr(2, 30, 2, edtCashier->text()); });
+    QString storage;
+    RunAndDisconnect([&storage] {
+        TZentor &driver = Driver();
+        DriverCheck(driver.FNGetSerial());
+        storage = driver.SerialNumber().trimmed();
+    });
+    if (Prompter().Message(this, TPromptKind::Warning, QStringLiteral("Внимание!"),
+                           QStringLiteral("Архив ФН № %1 будет закрыт.\r\n"
+                                          "Закрытие архива ФН отменить нельзя.\r\nПродолжить?")
+                               .arg(storage),
+                           {TPromptButton::Ok, TPromptButton::Cancel}, TPromptButton::Cancel)
+        != TPromptButton::Ok)
+        throw EAbort();
+    RunAndDisconnect([this] { WriteTableStr(CashiersTable, SysAdminRow, NameField, edtCashier->text()); });
     Controller().NextPageClass = PageClass<TfmCloseFN>();
 }

@@ -10,6 +10,9 @@ class TfmBeforeCloseFN : public TParamPage {
 public:
     explicit TfmBeforeCloseFN(QWidget *parent = nullptr);
 
+    // The name field takes no more than the device's cashier name holds.
+    void PageShown() override;
+    // Asks first: the closing cannot be undone.
     void Next() override;
 
 private:

@@ -18,6 +18,10 @@ namespace {
 
 constexpr int ModeShiftClosed = 4;
 constexpr int ModeDocumentOpen = 8;
+// Bits of the storage's phase: set up, fiscal mode opened, fiscal mode closed.
+constexpr int StorageReady = 0x01;
+constexpr int StorageFiscalMode = 0x02;
+constexpr int StorageArchiveClosed = 0x04;
 
 const QString kRed = QStringLiteral("color: #d00000");
 const QString kGreen = QStringLiteral("color: #008000");
@@ -53,6 +57,22 @@ QString TimeDiffText(qint64 seconds)
     if (seconds / 60 > 0)
         text = QString::number(seconds / 60) + QStringLiteral(" мин.");
     return text + QLatin1Char(' ') + QString::number(seconds % 60) + QStringLiteral(" сек.");
+}
+
+QString StoragePhaseProblem(int lifeState, TStorageUse use)
+{
+    QString problem;
+    if (lifeState & StorageArchiveClosed)
+        problem = QStringLiteral("Архив ФН закрыт");
+    else if (use == TStorageUse::Registered && !(lifeState & StorageFiscalMode))
+        problem = QStringLiteral("ФН не зарегистрирован");
+    else if (use == TStorageUse::NewRegistration && (lifeState & StorageFiscalMode))
+        problem = QStringLiteral("ФН уже зарегистрирован");
+    else if (use == TStorageUse::NewRegistration && !(lifeState & StorageReady))
+        problem = QStringLiteral("ФН не готов к регистрации");
+    else
+        return QString();
+    return problem + QStringLiteral(" (фаза ФН %1)").arg(lifeState);
 }
 
 TfmCheckStatus::TfmCheckStatus(QWidget *parent) : TParamPage(QStringLiteral("Проверка состояния"), parent)
@@ -110,6 +130,7 @@ void TfmCheckStatus::RefreshState()
     TZentor &driver = Driver();
     bool closed = false;
     int count = 0;
+    QString problem;
     try {
         DriverCheck(driver.GetECRStatus());
         const QDateTime device(FromTDateTime(TDateTime{driver.Date().days + driver.Time().days}));
@@ -125,19 +146,30 @@ void TfmCheckStatus::RefreshState()
         driver.setOFDExchangeSuspended(false);
         DriverCheck(driver.FNGetInfoExchangeStatus());
         count = driver.MessageCount();
+        if (const std::optional<TStorageUse> use = StorageUse()) {
+            DriverCheck(driver.FNGetStatus());
+            problem = StoragePhaseProblem(driver.FNLifeState(), *use);
+        }
     } catch (...) {
         driver.Disconnect();
         throw;
     }
     btnUpdataState->setEnabled(count != 0);
-    Controller().EnableNext(closed && count == 0);
+    Controller().EnableNext(closed && count == 0 && problem.isEmpty());
+    // A storage that does not fit the work is named with whatever else stops it.
+    const QString storageLine = problem.isEmpty() ? QString() : QStringLiteral("\r\n") + problem;
     if (!closed) {
-        SetStatus(QStringLiteral("Внимание! Смена не закрыта.\r\nПродолжение невозможно"), true);
-    } else if (count <= 0) {
-        SetStatus(QStringLiteral("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения"), false);
-    } else {
-        SetStatus(QStringLiteral("Внимание! Есть неотправленные сообщения для ОФД (%1 шт.)\r\nПродолжение невозможно").arg(count), true);
+        SetStatus(QStringLiteral("Внимание! Смена не закрыта.\r\nПродолжение невозможно") + storageLine, true);
+    } else if (count > 0) {
+        SetStatus(QStringLiteral("Внимание! Есть неотправленные сообщения для ОФД (%1 шт.)\r\nПродолжение невозможно").arg(count)
+                      + storageLine,
+                  true);
         btnSkip->show();
+    } else if (!problem.isEmpty()) {
+        SetStatus(QStringLiteral("Внимание! ") + problem + QStringLiteral("\r\nПродолжение невозможно"), true);
+        btnSkip->show();
+    } else {
+        SetStatus(QStringLiteral("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения"), false);
     }
     // While documents are pending the link stays, so that the driver sends them.
     if (count == 0)

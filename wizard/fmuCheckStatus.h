@@ -6,6 +6,8 @@
 
 #include "untParamPage.h"
 
+#include <optional>
+
 class QLabel;
 class QPushButton;
 
@@ -13,6 +15,13 @@ class QPushButton;
 // совпадает" for none, else "<m> мин." when there are whole minutes, then
 // " <s> сек.".
 QString TimeDiffText(qint64 seconds);
+
+// The fiscal storage's phase (FNLifeState) against the work: empty when it
+// fits, else what is wrong. A registration (first or with a new storage) needs
+// a storage ready for it and not registered; a re-registration with the same
+// storage needs it in fiscal mode. A closed archive fits neither.
+enum class TStorageUse { NewRegistration, Registered };
+QString StoragePhaseProblem(int lifeState, TStorageUse use);
 
 class TfmCheckStatus : public TParamPage {
 public:
@@ -27,6 +36,8 @@ public:
 
 protected:
     virtual TParamPageClass NextPage() const = 0;
+    // The use the work makes of the storage; none when its phase is not checked.
+    virtual std::optional<TStorageUse> StorageUse() const { return std::nullopt; }
 
 private:
     void btnCloseSessionClick();

@@ -9,4 +9,5 @@ public:
 
 protected:
     TParamPageClass NextPage() const override;
+    std::optional<TStorageUse> StorageUse() const override;
 };

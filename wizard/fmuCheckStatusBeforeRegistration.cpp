@@ -6,3 +6,8 @@ TParamPageClass TFmCheckStatusBeforeRegistration::NextPage() const
 {
     return PageClass<TfmEnterSerial>();
 }
+
+std::optional<TStorageUse> TFmCheckStatusBeforeRegistration::StorageUse() const
+{
+    return TStorageUse::NewRegistration;
+}

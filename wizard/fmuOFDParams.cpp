@@ -57,13 +57,13 @@ TfmOFDParams::TfmOFDParams(QWidget *parent)
     form->addRow(QStringLiteral("Шаблоны:"), templates);
 
     edtOFDServer = AddEdit(form, QStringLiteral("edtOFDServer"), QStringLiteral("Сервер ОФД (URL):"));
-    edtOFDPort = AddEdit(form, QStringLiteral("edtOFDPort"), QStringLiteral("Порт сервера ОФД:"));
+    edtOFDPort = AddEdit(form, QStringLiteral("edtOFDPort"), QStringLiteral("Порт сервера ОФД:"), 5, true);
     edtOFDName = AddEdit(form, QStringLiteral("edtOFDName"), QStringLiteral("Имя ОФД:"));
     edtOFDUrl = AddEdit(form, QStringLiteral("edtOFDUrl"), QStringLiteral("URL ОФД:"));
     edtINNOFD = AddEdit(form, QStringLiteral("edtINNOFD"), QStringLiteral("ИНН ОФД:"));
     edtTaxOfficeURL = AddEdit(form, QStringLiteral("edtTaxOfficeURL"), QStringLiteral("URL налог. органа:"));
     edtServerKM = AddEdit(form, QStringLiteral("edtServerKM"), QStringLiteral("Сервер КМ:"), 64);
-    edtPortKM = AddEdit(form, QStringLiteral("edtPortKM"), QStringLiteral("Порт сервера КМ:"), 0, true);
+    edtPortKM = AddEdit(form, QStringLiteral("edtPortKM"), QStringLiteral("Порт сервера КМ:"), 5, true);
     edtSenderEmail = AddEdit(form, QStringLiteral("edtSenderEmail"), QStringLiteral("E-mail отправителя:"), 64);
     Body()->addStretch(1);
 
@@ -181,6 +181,7 @@ void TfmOFDParams::CheckFields()
     if (params.OFDEnabled) {
         RequireValue(edtOFDServer->text(), QStringLiteral("Сервер ОФД"));
         RequireValue(edtOFDPort->text(), QStringLiteral("Порт сервера ОФД"));
+        PortOf(edtOFDPort->text(), QStringLiteral("Порт сервера ОФД"));
     }
     RequireValue(edtOFDName->text(), QStringLiteral("Имя ОФД"));
     RequireValue(edtOFDUrl->text(), QStringLiteral("URL ОФД"));
@@ -190,12 +191,13 @@ void TfmOFDParams::CheckFields()
         && Prompter().Message(this, TPromptKind::Warning, QStringLiteral("Внимание!"),
                               QStringLiteral("URL налогового органа отличается от \r\n\"") + OfficialTaxOfficeURL
                                   + QStringLiteral("\"\r\nПродолжить?"),
-                              {TPromptButton::Ok, TPromptButton::Cancel})
+                              {TPromptButton::Ok, TPromptButton::Cancel}, TPromptButton::Cancel)
                != TPromptButton::Ok)
         throw Exception(QStringLiteral("Исправьте URL налогового органа"));
     if (params.FFD == FFD12) {
         RequireValue(edtServerKM->text(), QStringLiteral("Сервер KM"));
         RequireValue(edtPortKM->text(), QStringLiteral("Порт сервера KM"));
+        PortOf(edtPortKM->text(), QStringLiteral("Порт сервера KM"));
     }
     CheckSenderEmail(edtSenderEmail->text());
 }

@@ -56,7 +56,7 @@ void TfmUserParams::CheckFields()
     if (Controller().RegParams.FFD > 1 && !bothEmpty && edtPaymentPlace->text().isEmpty()
         && Prompter().Message(this, TPromptKind::Warning, QStringLiteral("Внимание"),
                               QStringLiteral("Не введено место расчета\r\nПродолжить?\r\n"),
-                              {TPromptButton::Ok, TPromptButton::Cancel})
+                              {TPromptButton::Ok, TPromptButton::Cancel}, TPromptButton::Ok)
                != TPromptButton::Ok)
         throw Exception(QStringLiteral("Введите значение \"Место расчетов\"!"));
     CheckSenderEmail(edtSenderEmail->text());

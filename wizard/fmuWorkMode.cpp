@@ -250,9 +250,9 @@ void TfmWorkMode::ShowBoxes()
         if (box)
             box->setEnabled(params.FFD == FFD105);
 
-    SetBits(chkTax, params.TaxSystem == RegValueNotSet ? 0 : params.TaxSystem);
-    SetBits(chkWorkMode, params.WorkMode == RegValueNotSet ? 0 : params.WorkMode);
-    if (params.WorkModeEx == RegValueNotSet)
+    SetBits(chkTax, params.TaxSystem.IsChosen() ? int(params.TaxSystem) : 0);
+    SetBits(chkWorkMode, params.WorkMode.IsChosen() ? int(params.WorkMode) : 0);
+    if (!params.WorkModeEx.IsChosen())
         SetBits(chkWorkModeEx, 0);
     else
         SetBits(chkWorkModeEx, params.WorkModeEx, 0, ffd12 ? 7 : 3);
@@ -270,7 +270,7 @@ void TfmWorkMode::PageShown()
     const TRegParams &params = Controller().RegParams;
     try {
         RunAndDisconnect([&] {
-            SetBits(chkAgent, params.Agent == RegValueNotSet ? ReadTableIntDef(18, 1, 16) : params.Agent, 0, 6);
+            SetBits(chkAgent, params.Agent.IsChosen() ? int(params.Agent) : ReadTableIntDef(18, 1, 16), 0, 6);
             if (params.FirstTime)
                 return;
             const bool model19 = IsModel19();
@@ -280,9 +280,9 @@ void TfmWorkMode::PageShown()
                 SetBits(chkWorkModeEx, ReadTableIntDef(18, 1, 21), 0, params.FFD == FFD12 ? 7 : 3);
             TZentor &driver = Driver();
             if (driver.FNGetFiscalizationResult() == 0) {
-                if (params.WorkMode == RegValueNotSet)
+                if (!params.WorkMode.IsChosen())
                     SetBits(chkWorkMode, driver.WorkMode());
-                if (params.TaxSystem == RegValueNotSet)
+                if (!params.TaxSystem.IsChosen())
                     SetBits(chkTax, driver.TaxType());
             }
         });

@@ -4,7 +4,6 @@
 #include "untController.h"
 #include "untMemoLines.h"
 
-#include <QLocale>
 
 void TSlip::AddStr(const QString &text, bool centred)
 {
@@ -66,7 +65,7 @@ void BuildRegReport(TSlip &target, bool full)
     const TRegParams &p = Controller().RegParams;
     if (full) {
         target.AddStr(QStringLiteral("ОТЧЕТ О РЕГИСТРАЦИИ"), true);
-        target.AddPair(QStringLiteral("Дата, Время:"), QLocale().toString(FromTDateTime(p.DateTime), QLocale::ShortFormat));
+        target.AddPair(QStringLiteral("Дата, Время:"), FromTDateTime(p.DateTime).toString(QStringLiteral("dd.MM.yyyy HH:mm")));
         target.AddPair(QStringLiteral("Номер ФД:"), QString::number(p.DocNumber));
         target.AddPair(QStringLiteral("ФПД:"), p.FiscalSign);
     }

@@ -101,7 +101,8 @@ void CheckSenderEmail(const QString &text)
 
 void ConfirmOrAbort(QWidget *parent, const QString &caption, const QString &text)
 {
-    if (Prompter().Message(parent, TPromptKind::Warning, caption, text, {TPromptButton::Ok, TPromptButton::Cancel})
+    if (Prompter().Message(parent, TPromptKind::Warning, caption, text, {TPromptButton::Ok, TPromptButton::Cancel},
+                           TPromptButton::Cancel)
         != TPromptButton::Ok)
         throw EAbort();
 }

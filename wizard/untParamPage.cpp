@@ -1,5 +1,7 @@
 #include "untParamPage.h"
 
+#include "Errors.h"
+
 TParamPage::TParamPage(const QString &caption, QWidget *parent) : QWidget(parent)
 {
     setWindowTitle(caption);
@@ -86,4 +88,13 @@ void TParamPages::DetachPage(TParamPage *page)
 {
     FList.removeOne(page);
     page->FOwner = nullptr;
+}
+
+int PortOf(const QString &text, const QString &name)
+{
+    bool ok = false;
+    const int port = text.trimmed().toInt(&ok);
+    if (!ok || port < 1 || port > 65535)
+        throw Exception(QStringLiteral("Введите в поле \"%1\" число от 1 до 65535").arg(name));
+    return port;
 }

@@ -89,3 +89,7 @@ private:
 
     QList<TParamPage *> FList;
 };
+
+// The port typed in a field named name: a number from 1 to 65535, else raises
+// "Введите в поле "<name>" число от 1 до 65535".
+int PortOf(const QString &text, const QString &name);

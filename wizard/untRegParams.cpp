@@ -13,9 +13,10 @@ constexpr int RegistrationTimeout = 10000;
 constexpr int TagCashierINN = 1203;
 constexpr int TagAgent = 1057;
 
-void RequireSet(int value, const char *name)
+template <typename T>
+void RequireSet(const TRegChoice<T> &value, const char *name)
 {
-    if (value == RegValueNotSet)
+    if (!value.IsChosen())
         throw Exception(QStringLiteral("Не задан параметр регистрации: %1").arg(QString::fromUtf8(name)));
 }
 
@@ -78,7 +79,7 @@ void BuildReport(const TRegParams &p, bool classic)
     driver.setKKTRegistrationNumber(p.RNM);
     driver.setTaxType(p.TaxSystem);
     driver.setWorkMode(p.WorkMode);
-    driver.setRegistrationReasonCode(p.NewFN ? 1 : p.ReasonCode);
+    driver.setRegistrationReasonCode(p.NewFN ? 1 : int(p.ReasonCode));
     driver.WaitForPrinting();
 
     const bool registration = p.FirstTime || (p.NewFN && classic);
@@ -93,8 +94,10 @@ void ClearRegParams(TRegParams &p)
                           &p.TaxOfficeURL, &p.SenderEmail, &p.PayPlace, &p.OFDName, &p.OFDUrl,
                           &p.OFDINN, &p.OFDServer, &p.CashierINN})
         text->clear();
-    p.TaxSystem = p.Agent = p.WorkMode = p.WorkModeEx = RegValueNotSet;
-    p.ReasonCode = p.FFD = RegValueNotSet;
+    for (TRegChoice<quint8> *coded : {&p.TaxSystem, &p.Agent, &p.WorkMode, &p.WorkModeEx})
+        coded->Clear();
+    p.ReasonCode.Clear();
+    p.FFD.Clear();
     p.OFDPort = 0;
 }
 

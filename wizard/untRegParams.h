@@ -7,8 +7,30 @@
 #include <QString>
 #include <QtGlobal>
 
-// Marks a coded value the user has not chosen yet (it is then taken from the device).
+// The value a coded parameter not chosen yet carries in files and reports
+// (it is then taken from the device).
 constexpr int RegValueNotSet = 255;
+
+// A coded registration value that may not have been chosen yet. Whether it is
+// chosen is a state of its own, so that every value of the type (255 too: all
+// eight work modes) is a choice. Not chosen, it reads as RegValueNotSet.
+template <typename T>
+class TRegChoice {
+public:
+    TRegChoice() = default;
+    TRegChoice(T value) : FValue(value), FChosen(true) {}
+    bool IsChosen() const { return FChosen; }
+    void Clear()
+    {
+        FValue = T(RegValueNotSet);
+        FChosen = false;
+    }
+    operator T() const { return FValue; }
+
+private:
+    T FValue = T(RegValueNotSet);
+    bool FChosen = false;
+};
 
 // Bits of TRegParams::WorkMode.
 constexpr int WorkModeAutomatic = 1 << 2;
@@ -22,13 +44,13 @@ struct TRegParams {
     QString User;
     QString Cashier;
     QString Address;
-    quint8 TaxSystem = 0;
-    quint8 Agent = 0;
-    quint8 WorkMode = 0;
-    quint8 WorkModeEx = 0;
+    TRegChoice<quint8> TaxSystem = quint8(0);
+    TRegChoice<quint8> Agent = quint8(0);
+    TRegChoice<quint8> WorkMode = quint8(0);
+    TRegChoice<quint8> WorkModeEx = quint8(0);
     QString AutomatNumber;
-    int ReasonCode = 0;
-    int FFD = 0;
+    TRegChoice<int> ReasonCode = 0;
+    TRegChoice<int> FFD = 0;
     QString TaxOfficeURL;
     QString SenderEmail;
     QString PayPlace;

@@ -167,7 +167,7 @@ QStringList X5RegReportLines(const TRegParams &p)
                       QStringLiteral("ИНН ОФД: ") + p.OFDINN};
     // A new storage is registered with reason 1 whatever the reason list held.
     if (!p.FirstTime || p.NewFN)
-        lines << QStringLiteral("Код причины перерегистрации: ") + QString::number(p.NewFN ? 1 : p.ReasonCode);
+        lines << QStringLiteral("Код причины перерегистрации: ") + QString::number(p.NewFN ? 1 : int(p.ReasonCode));
     lines << QStringLiteral("признак установки принтера в автомате: ") + Flag(p.PrinterInAutomat)
           << QStringLiteral("признак АС БСО: ") + Bit(p.WorkMode, 4)
           << QStringLiteral("место расчетов: ") + p.PayPlace
@@ -275,18 +275,20 @@ void ReadX5RegParams(const QString &text, TRegParams &p)
 
     static const char *const agentKeys[] = {"Признак банковского агента", "Признак банковского субагента",
                                             "признак платежного агента", "Признак платежного субагента"};
-    p.Agent = 0;
+    quint8 agent = 0;
     for (int bit = 0; bit < 4; ++bit)
-        SetBit(p.Agent, bit, X5Bool(lines, QString::fromUtf8(agentKeys[bit])));
+        SetBit(agent, bit, X5Bool(lines, QString::fromUtf8(agentKeys[bit])));
+    p.Agent = agent;
 
     static const struct {
         const char *key;
         int bit;
     } workModeKeys[] = {{"автономный режим", 1}, {"признак АС БСО", 4},           {"признак шифрования", 0},
                         {"автоматический режим", 2}, {"признак услуги", 3}, {"признак расчетов в интернете", 5}};
-    p.WorkMode = 0;
+    quint8 workMode = 0;
     for (const auto &item : workModeKeys)
-        SetBit(p.WorkMode, item.bit, X5Bool(lines, QString::fromUtf8(item.key)));
+        SetBit(workMode, item.bit, X5Bool(lines, QString::fromUtf8(item.key)));
+    p.WorkMode = workMode;
 
     p.LotterySign = X5Bool(lines, QStringLiteral("признак лотереи"));
     p.DeliveryTradeSign = X5Bool(lines, QStringLiteral("признак развозной торговли"));

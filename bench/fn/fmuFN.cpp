@@ -214,10 +214,16 @@ TfmFN::TfmFN(QWidget *parent) : TPage(parent), FLines(nullptr, FNMemoWidths)
     fields->addWidget(edtDocumentNumber);
     fields->addStretch();
     layout->addLayout(fields);
-    auto *buttons = new QGridLayout;
-    layout->addLayout(buttons);
+    // The memo takes the height of the page, the buttons stand beside it.
+    auto *lower = new QHBoxLayout;
     Memo = CreateMemo(this, QStringLiteral("Memo"));
-    layout->addWidget(Memo, 1);
+    lower->addWidget(Memo, 1);
+    auto *buttonColumn = new QVBoxLayout;
+    auto *buttons = new QGridLayout;
+    buttonColumn->addLayout(buttons);
+    buttonColumn->addStretch(1);
+    lower->addLayout(buttonColumn);
+    layout->addLayout(lower, 1);
     FLines = TMemoLines(Memo, FNMemoWidths);
 
     const struct {
@@ -257,7 +263,7 @@ TfmFN::TfmFN(QWidget *parent) : TPage(parent), FLines(nullptr, FNMemoWidths)
     };
     int index = 0;
     for (const auto &def : defs) {
-        const QString hint = def.hint ? QString::fromLatin1(def.hint) : GetRes("Требуется прошивка 13.02.23 и новее");
+        const QString hint = def.hint ? QString::fromUtf8(def.hint) : GetRes("Требуется прошивка 13.02.23 и новее");
         QPushButton *button = AddButton(def.name, def.caption, hint, def.handler);
         buttons->addWidget(button, index / 2, index % 2);
         ++index;

@@ -22,7 +22,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace {
@@ -69,7 +68,7 @@ QLineEdit *NewEdit(QWidget *parent, const char *name, const QString &text, const
     auto *edit = new QLineEdit(text, parent);
     edit->setObjectName(QString::fromLatin1(name));
     if (hint)
-        edit->setToolTip(QString::fromLatin1(hint));
+        edit->setToolTip(QString::fromUtf8(hint));
     return edit;
 }
 
@@ -91,7 +90,7 @@ QComboBox *NewCombo(QWidget *parent, const char *name, const QStringList &items,
     combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     combo->setMinimumContentsLength(16);
     if (hint)
-        combo->setToolTip(QString::fromLatin1(hint));
+        combo->setToolTip(QString::fromUtf8(hint));
     return combo;
 }
 
@@ -291,33 +290,21 @@ TfmFNFiscalization::TfmFNFiscalization(QWidget *parent)
     };
     for (const auto &def : defs) {
         QPushButton *button = CreateButton(this, QString::fromLatin1(def.name), GetRes(def.caption),
-                                           QString::fromLatin1(def.hint));
+                                           QString::fromUtf8(def.hint));
         connect(button, &QPushButton::clicked, this, def.handler);
         buttons->addWidget(button);
     }
-    // The extended work modes beside the note; the buttons below them.
-    auto *lower = new QVBoxLayout;
-    lower->addLayout(bitsEx);
-    lower->addLayout(buttons);
-
     // The parameters scroll when the window is too small for them; the
-    // scroll box adds nothing to the names of the stored values.
+    // buttons stay in view at the right.
     auto *content = new QWidget(this);
-    content->setProperty(kLayoutOnlyProperty, true);
     auto *contentLayout = new QVBoxLayout(content);
     contentLayout->setContentsMargins(0, 0, 0, 0);
     contentLayout->addLayout(fields);
     contentLayout->addLayout(bits);
-    contentLayout->addLayout(lower);
-    auto *scroll = new QScrollArea(this);
-    scroll->setProperty(kLayoutOnlyProperty, true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(content);
+    contentLayout->addLayout(bitsEx);
+    contentLayout->addStretch(1);
     Memo = CreateMemo(this, QStringLiteral("Memo"));
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(scroll, 3);
-    layout->addWidget(Memo, 1);
+    FormWithButtons(this, content, buttons, Memo);
     FLines = TMemoLines(Memo, FNMemoWidths);
 
     connect(btnReasonCodes, &QPushButton::clicked, this, &TfmFNFiscalization::btnReasonCodesClick);
@@ -384,7 +371,7 @@ bool TfmFNFiscalization::CheckAndQueryforOSU()
     text << GetRes(" ККТ в обществ. питании,") << GetRes(" Опт. торговля с организациями и ИП,")
          << GetRes(" ККТ с торговым автоматом.") << GetRes("Продолжить в любом случае?");
     return Prompter().Message(this, TPromptKind::Warning, GetRes("Внимание"), text.join(QLatin1Char('\n')),
-                              {TPromptButton::Ok, TPromptButton::Cancel})
+                              {TPromptButton::Ok, TPromptButton::Cancel}, TPromptButton::Cancel)
            == TPromptButton::Ok;
 }
 

@@ -44,7 +44,7 @@ QStringList Departments()
 {
     QStringList items;
     for (int i = 0; i <= 16; ++i)
-        items.append(QStringLiteral("%1 отдел").arg(i));
+        items.append(GetRes("%1 отдел").arg(i));
     return items;
 }
 
@@ -103,7 +103,7 @@ TfmFNOperation::TfmFNOperation(QWidget *parent) : TPage(parent), FLines(nullptr,
         const QByteArray name = "edtTaxValue" + QByteArray::number(i + 1);
         const QByteArray hint = "TaxValue" + QByteArray::number(i + 1);
         edtTaxValues.append(form.Edit(name.constData(), taxLabels[i], QStringLiteral("0"), hint.constData()));
-        edtTaxValues.last()->setToolTip(QString::fromLatin1(hint));
+        edtTaxValues.last()->setToolTip(QString::fromUtf8(hint));
     }
     chkAddTaxes = form.Check("chkAddTaxes", "Передавать НДС: 5%, 7%, 5/105, 7/107  ", false, "AddTaxesEnabled");
     form.Wide(chkAddTaxes);
@@ -284,7 +284,7 @@ void TfmFNOperation::btnFNGetNonClearableSummClick()
         d.FNGetNonClearableSumm();
         const Currency sums[] = {d.Summ1(), d.Summ2(), d.Summ3(), d.Summ4()};
         for (int i = 0; i < 4; ++i)
-            FLines.Add(GetRes("Сумма %1: ").arg(i + 1) + QLocale().toCurrencyString(sums[i].ToDouble()));
+            FLines.Add(GetRes("Сумма %1: ").arg(i + 1) + QString::number(sums[i].ToDouble(), 'f', 2));
     });
 }
 

@@ -49,7 +49,7 @@ TfmFNOperation2::TfmFNOperation2(QWidget *parent) : TPage(parent), FLines(nullpt
         const QByteArray name = "edtSumm" + QByteArray::number(f.summ);
         const QByteArray hint = "Summ" + QByteArray::number(f.summ);
         FSumms.append({f.summ, form.Edit(name.constData(), f.label, QStringLiteral("0"), nullptr)});
-        FSumms.last().second->setToolTip(QString::fromLatin1(hint));
+        FSumms.last().second->setToolTip(QString::fromUtf8(hint));
     }
     chkAddTaxes = form.Check("chkAddTaxes", "Передавать суммы НДС: 5%, 7%, 5/105, 7/107  ", false, "AddTaxesEnabled");
     form.Wide(chkAddTaxes);

@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -25,7 +24,7 @@ template <typename W> W *Named(W *w, const char *name, const char *hint)
 {
     w->setObjectName(QString::fromLatin1(name));
     if (hint)
-        w->setToolTip(QString::fromLatin1(hint));
+        w->setToolTip(QString::fromUtf8(hint));
     return w;
 }
 
@@ -79,6 +78,7 @@ QCheckBox *TFieldForm::Check(const char *name, const char *caption, bool checked
 QDateEdit *TFieldForm::Date(const char *name, const char *label)
 {
     auto *edit = Named(new QDateEdit(QDate::currentDate(), FContent), name, nullptr);
+    edit->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
     edit->setCalendarPopup(true);
     if (label)
         Row(GetRes(label), edit);
@@ -113,7 +113,7 @@ void TFieldForm::Wide(QWidget *control)
 QPushButton *TFieldForm::Button(const char *name, const char *caption, const char *hint, std::function<void()> click)
 {
     QPushButton *button = CreateButton(FPage, QString::fromLatin1(name), GetRes(caption),
-                                       hint ? QString::fromLatin1(hint) : QString());
+                                       hint ? QString::fromUtf8(hint) : QString());
     QObject::connect(button, &QPushButton::clicked, FPage, std::move(click));
     FButtons->addWidget(button);
     return button;
@@ -125,20 +125,7 @@ void TFieldForm::Finish(QPlainTextEdit *memo)
     contentLayout->addLayout(FGrid);
     contentLayout->addStretch(1);
     FGrid->setColumnStretch(1, 1);
-    auto *scroll = new QScrollArea(FPage);
-    scroll->setObjectName(QStringLiteral("ScrollBox"));
-    scroll->setProperty(kLayoutOnlyProperty, true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(FContent);
-    FButtons->addStretch(1);
-    auto *upper = new QHBoxLayout;
-    upper->addWidget(scroll, 1);
-    upper->addLayout(FButtons);
-    auto *layout = new QVBoxLayout(FPage);
-    layout->addLayout(upper, 3);
-    if (memo)
-        layout->addWidget(memo, 1);
+    FormWithButtons(FPage, FContent, FButtons, memo);
 }
 
 const TCodedItems kMeasureUnits = {

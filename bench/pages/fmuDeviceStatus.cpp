@@ -56,7 +56,7 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget *parent)
     QVBoxLayout *column = MemoWithButtons(this, Memo);
     const auto add = [&](QPushButton *&button, const char *name, const char *caption, const char *method,
                          void (TfmDeviceStatus::*handler)()) {
-        button = CreateButton(this, QString::fromLatin1(name), GetRes(caption), QString::fromLatin1(method));
+        button = CreateButton(this, QString::fromLatin1(name), GetRes(caption), QString::fromUtf8(method));
         column->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
     };

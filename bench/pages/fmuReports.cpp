@@ -38,7 +38,7 @@ TfmReports::TfmReports(QWidget *parent)
     // A button calling a report method; the result goes to the main window only.
     const auto add = [&](QPushButton *&button, const char *name, const char *caption, const char *method,
                          int (TDriver::*call)()) {
-        button = CreateButton(this, QString::fromLatin1(name), GetRes(caption), QString::fromLatin1(method));
+        button = CreateButton(this, QString::fromLatin1(name), GetRes(caption), QString::fromUtf8(method));
         grid->addWidget(button, index % 6, index / 6);
         ++index;
         if (call)

@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDockWidget>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -26,6 +27,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSplitter>
+#include <QStackedLayout>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -42,6 +45,8 @@ constexpr int kListItemHeight = 22;
 constexpr int kInfoPanelHeight = 86;
 constexpr int kPasswordMaxLength = 100;
 const QString kPasswordSecret = QStringLiteral("Password");
+// The shown state and place of the views of the menu "Вид".
+const QString kViewDocksValue = QStringLiteral("ViewDocks");
 
 QLineEdit *ResultField(const char *name, QWidget *parent, const QString &hint = QString())
 {
@@ -128,8 +133,11 @@ void TfmMain::CreateControls()
     pnlSite = new QWidget(Splitter);
     pnlSite->setObjectName(QStringLiteral("pnlSite"));
     pnlSite->setMinimumWidth(kSplitterMinSize);
-    auto *siteLayout = new QVBoxLayout(pnlSite);
-    siteLayout->setContentsMargins(0, 0, 0, 0);
+    // All groups stay in the site's layout, shown or not, so the window's
+    // minimum size is that of the largest page and never changes with the
+    // group shown.
+    FSiteLayout = new QStackedLayout(pnlSite);
+    FSiteLayout->setContentsMargins(0, 0, 0, 0);
 
     Splitter->addWidget(ListBox);
     Splitter->addWidget(pnlSite);
@@ -138,9 +146,9 @@ void TfmMain::CreateControls()
     Splitter->setSizes({kListWidth, kClientWidth - kListWidth});
     connect(Splitter, &QSplitter::splitterMoved, this, [this] {
         // The list grows by dragging only up to its drag limit.
-        if (ListBox->width() > kListMaxDragWidth) {
+        if (ListBox->width() > FListMaxWidth) {
             const QList<int> sizes = Splitter->sizes();
-            Splitter->setSizes({kListMaxDragWidth, sizes[0] + sizes[1] - kListMaxDragWidth});
+            Splitter->setSizes({FListMaxWidth, sizes[0] + sizes[1] - FListMaxWidth});
         }
     });
 
@@ -230,10 +238,30 @@ void TfmMain::CreateMenu()
     miEnglish->setCheckable(true);
     connect(miEnglish, &QAction::triggered, this, [this] { LanguageClick(QStringLiteral("EN")); });
 
-    QMenu *help = menuBar()->addMenu(GetRes("Справка"));
+    QMenu *help = FHelpMenu = menuBar()->addMenu(GetRes("Справка"));
     QAction *miAbout = help->addAction(GetRes("О программе..."));
     miAbout->setObjectName(QStringLiteral("miAbout"));
     connect(miAbout, &QAction::triggered, this, &TfmMain::btnAboutClick);
+}
+
+void TfmMain::AddViewDock(QDockWidget *dock, Qt::DockWidgetArea area)
+{
+    if (!FViewMenu) {
+        FViewMenu = new QMenu(GetRes("Вид"), this);
+        FViewMenu->setObjectName(QStringLiteral("miView"));
+        menuBar()->insertMenu(FHelpMenu->menuAction(), FViewMenu);
+    }
+    addDockWidget(area, dock);
+    dock->hide();
+    // "fmPaper" is toggled by "miPaper".
+    QAction *item = dock->toggleViewAction();
+    item->setObjectName(QStringLiteral("mi") + dock->objectName().mid(2));
+    FViewMenu->addAction(item);
+    Guarded([this] {
+        TRegistry reg;
+        if (reg.OpenKey(ParamKey(), false) && reg.ValueExists(kViewDocksValue))
+            restoreState(reg.ReadBinaryData(kViewDocksValue));
+    }, this);
 }
 
 void TfmMain::FormCreate()
@@ -243,6 +271,7 @@ void TfmMain::FormCreate()
     connect(&PageNotifier(), &TPageNotifier::OnChange, this, &TfmMain::PagesChanged);
     CreatePages();
     InitializePages();
+    FitWindowToPages();
     LoadParams();
     // Pasting into the password field is checked by the field itself.
     QCoreApplication::setApplicationName(GetRes("Тест драйвера") + QLatin1Char(' ')
@@ -270,8 +299,7 @@ TfmTabbedPage *TfmMain::AddTabbedPage(const QString &name)
     page->setObjectName(FGroupPages.isEmpty() ? base
                                               : QStringLiteral("%1_%2").arg(base).arg(FGroupPages.size()));
     page->SetOwner(FPages.get());
-    page->setVisible(false);
-    pnlSite->layout()->addWidget(page);
+    FSiteLayout->addWidget(page);
     FGroupPages.append(page);
 
     auto *item = new QListWidgetItem(
@@ -292,6 +320,33 @@ void TfmMain::InitializePages()
 {
     for (int i = 0; i < FPages->Count(); ++i)
         FPages->Items(i)->Initialize();
+    // The lists have their items now.
+    FitControlsToContents(pnlSite);
+}
+
+void TfmMain::FitWindowToPages()
+{
+    // The list shows whole group names.
+    int listWidth = kListWidth;
+    const QFontMetrics metrics(ListBox->font());
+    for (int row = 0; row < ListBox->count(); ++row)
+        listWidth = qMax(listWidth, metrics.horizontalAdvance(ListBox->item(row)->text()) + 2 * ListBox->frameWidth()
+                                        + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8);
+    FListMaxWidth = qMax(kListMaxDragWidth, listWidth);
+    ListBox->setMaximumWidth(FListMaxWidth);
+    // The site holds the largest page whole, on the screen there is.
+    const int siteWidth = qMax(kClientWidth - kListWidth, pnlSite->sizeHint().width());
+    Splitter->setSizes({listWidth, siteWidth});
+    QSize size(listWidth + Splitter->handleWidth() + siteWidth, height() - pnlSite->height() + pnlSite->sizeHint().height());
+    size = size.expandedTo(QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height())).expandedTo(minimumSizeHint());
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect area = screen->availableGeometry();
+        size = size.boundedTo(area.size() * 9 / 10).expandedTo(minimumSizeHint());
+        resize(size);
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    } else {
+        resize(size);
+    }
 }
 
 void TfmMain::OrderFocusChain()
@@ -316,11 +371,11 @@ void TfmMain::ShowPage(TPage *page)
     if (FPage)
         FPage->UpdateObject();
     if (page) {
-        page->setVisible(true);
+        FSiteLayout->setCurrentWidget(page);
         page->UpdatePage();
-    }
-    if (FPage)
+    } else if (FPage) {
         FPage->setVisible(false);
+    }
     FPage = page;
     UpdateListBox();
 }
@@ -349,7 +404,7 @@ void TfmMain::UpdateListBox()
 {
     const int pageMinWidth = FPage ? FPage->minimumSizeHint().width() : 0;
     const int limit = qMax(kListMinWidth, width() - pageMinWidth - 20);
-    ListBox->setMaximumWidth(qMax(kSplitterMinSize, qMin(kListMaxDragWidth, limit)));
+    ListBox->setMaximumWidth(qMax(kSplitterMinSize, qMin(FListMaxWidth, limit)));
 }
 
 void TfmMain::resizeEvent(QResizeEvent *event)
@@ -494,6 +549,8 @@ void TfmMain::SaveParams()
         reg.WriteInteger(QStringLiteral("MPHeigth"), height());
         reg.WriteInteger(QStringLiteral("MPTop"), y());
         reg.WriteInteger(QStringLiteral("MPLeft"), x());
+        if (FViewMenu)
+            reg.WriteBinaryData(kViewDocksValue, saveState());
     }
     // The password goes to the desktop's secret store, when there is one.
     bool ok = false;

@@ -10,10 +10,13 @@
 #include <memory>
 
 class QAction;
+class QDockWidget;
+class QMenu;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
 class QSplitter;
+class QStackedLayout;
 class TfmTabbedPage;
 class TPasswordEdit;
 
@@ -38,6 +41,12 @@ public:
     int GetTabIndex() const;
     void SetTab(int index);
 
+    // Adds a view of the menu "Вид" (made with the first one): the dock, its
+    // checkable item named after the dock's title, its shown state and place
+    // restored from the settings.
+    void AddViewDock(QDockWidget *dock, Qt::DockWidgetArea area = Qt::RightDockWidgetArea);
+    QMenu *ViewMenu() const { return FViewMenu; }
+
     QString GetDefCaption() const;
     void UpdateCaption();
     void LoadParams();
@@ -56,6 +65,8 @@ private:
     TfmTabbedPage *AddTabbedPage(const QString &name);
     void AddTabItem(TfmTabbedPage *group, const TPageFactory &factory);
     void InitializePages();
+    // The default size: the list shows whole group names, the site the largest page.
+    void FitWindowToPages();
     void OrderFocusChain();
 
     void PagesChanged(TPageNotifier *sender, bool value);
@@ -84,6 +95,8 @@ private:
     QListWidget *ListBox = nullptr;
     QSplitter *Splitter = nullptr;
     QWidget *pnlSite = nullptr;
+    QStackedLayout *FSiteLayout = nullptr;
+    int FListMaxWidth = 200;
     QLineEdit *edtResult = nullptr;
     QLineEdit *edtInput = nullptr;
     QLineEdit *edtOutput = nullptr;
@@ -94,4 +107,6 @@ private:
     QPushButton *btnClose = nullptr;
     QAction *miRussian = nullptr;
     QAction *miEnglish = nullptr;
+    QMenu *FHelpMenu = nullptr;
+    QMenu *FViewMenu = nullptr;
 };

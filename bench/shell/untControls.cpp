@@ -76,3 +76,45 @@ void ForEachControl(const QWidget *root, const std::function<void(QWidget *)> &v
         visit(child);
     }
 }
+
+namespace {
+
+// Wider items are shown whole in the popup only.
+constexpr int kComboMaxTextWidth = 320;
+// The frame and the text margins of a line edit.
+constexpr int kLineEditMargins = 14;
+
+} // namespace
+
+int WidestComboItem(const QComboBox *combo)
+{
+    const QFontMetrics metrics(combo->font());
+    int widest = 0;
+    for (int i = 0; i < combo->count(); ++i)
+        widest = qMax(widest, metrics.horizontalAdvance(combo->itemText(i)));
+    return widest;
+}
+
+void FitControlsToContents(QWidget *root)
+{
+    for (QComboBox *combo : root->findChildren<QComboBox *>()) {
+        const int widest = WidestComboItem(combo);
+        if (widest <= kComboMaxTextWidth) {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        } else {
+            combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+            combo->setMinimumContentsLength(kComboMaxTextWidth / qMax(1, combo->fontMetrics().averageCharWidth()));
+        }
+        QAbstractItemView *view = combo->view();
+        const int popupWidth = widest + view->style()->pixelMetric(QStyle::PM_ScrollBarExtent)
+            + 2 * view->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 24;
+        view->setMinimumWidth(qMax(view->minimumWidth(), popupWidth));
+    }
+    for (QLineEdit *edit : root->findChildren<QLineEdit *>()) {
+        if (edit->text().isEmpty() || qobject_cast<QAbstractSpinBox *>(edit->parentWidget())
+            || qobject_cast<QComboBox *>(edit->parentWidget()))
+            continue;
+        const int needed = edit->fontMetrics().horizontalAdvance(edit->text()) + kLineEditMargins;
+        edit->setMinimumWidth(qMax(edit->minimumWidth(), qMin(needed, kComboMaxTextWidth)));
+    }
+}

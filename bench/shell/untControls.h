@@ -4,6 +4,8 @@
 // base and by the persistence of control values.
 
 #include <QString>
+
+class QComboBox;
 #include <QWidget>
 #include <functional>
 
@@ -25,3 +27,10 @@ QList<QWidget *> ChildControls(const QWidget *parent);
 
 // Visits every control below Root, depth first, children before their parent.
 void ForEachControl(const QWidget *root, const std::function<void(QWidget *)> &visit);
+
+// Widens every drop-down list below Root to show its longest item (a list
+// with items longer than a field can sensibly be stays narrower and shows
+// them whole in its popup), and every text field to show the text it holds.
+void FitControlsToContents(QWidget *root);
+// The width in pixels the text of a list's longest item takes.
+int WidestComboItem(const QComboBox *combo);

@@ -29,6 +29,9 @@ public:
     {
         std::lock_guard<std::recursive_mutex> lock(FLock);
         FInner->Set(id, value);
+        // Setting Connected connects or disconnects as the methods do.
+        if (id == Prop::Connected)
+            ++FCalls;
     }
     int Call(Method id) override
     {

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QMutex>
 #include <QTranslator>
 
@@ -42,10 +43,27 @@ void SetLanguage(const QString &code)
     WriteIniString(GetLanguageParamsFileName(), QStringLiteral("Locale"), QStringLiteral("Lang"), code);
 }
 
+bool InstallQtTranslation(const QString &language)
+{
+    auto *app = QCoreApplication::instance();
+    if (!app || language != LangRU)
+        return false;
+    auto *translator = new QTranslator(app);
+    if (!translator->load(QStringLiteral("qt_ru"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return false;
+    }
+    return true;
+}
+
 bool InstallTranslation(const QString &domain)
 {
     auto *app = QCoreApplication::instance();
-    if (!app || GetLanguage() != LangEN)
+    if (!app)
+        return false;
+    InstallQtTranslation(GetLanguage());
+    if (GetLanguage() != LangEN)
         return false;
     auto *translator = new QTranslator(app);
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/locale");

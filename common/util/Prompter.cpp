@@ -1,5 +1,6 @@
 #include "Prompter.h"
 
+#include "ComputerNameDialog.h"
 #include "Errors.h"
 
 #include <QApplication>
@@ -73,6 +74,13 @@ public:
     QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override
     {
         return QFileDialog::getExistingDirectory(parent, caption, dir);
+    }
+
+    QString ComputerName(QWidget *parent, const QString &caption, const QStringList &names,
+                         const QString &current) override
+    {
+        TfmComputerName dialog(caption, names, current, parent);
+        return dialog.exec() == QDialog::Accepted ? dialog.Name() : QString();
     }
 };
 

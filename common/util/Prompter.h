@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <initializer_list>
 #include <optional>
@@ -31,6 +32,11 @@ public:
     virtual QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
     virtual QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
+    // The computer chooser: an editable list of computer names (Names
+    // offered, Current shown first); the name chosen, an empty string when
+    // cancelled.
+    virtual QString ComputerName(QWidget *parent, const QString &caption, const QStringList &names,
+                                 const QString &current) = 0;
 };
 
 // The buttons a message box offers: the given ones, else Yes and No for a

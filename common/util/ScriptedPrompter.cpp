@@ -38,7 +38,7 @@ TPromptButton TScriptedPrompter::Message(QWidget *, TPromptKind kind, const QStr
                                          const QString &text, std::initializer_list<TPromptButton> buttons,
                                          std::optional<TPromptButton> defaultButton)
 {
-    FRecords.append({TPromptDialog::Message, kind, caption, text, defaultButton});
+    FRecords.append({TPromptDialog::Message, kind, caption, text, defaultButton, {}});
     const QList<TPromptButton> offered = PromptButtons(kind, buttons);
     if (offered == QList<TPromptButton>{TPromptButton::Ok})
         return TPromptButton::Ok;
@@ -57,7 +57,7 @@ TPromptButton TScriptedPrompter::Message(QWidget *, TPromptKind kind, const QStr
 
 QString TScriptedPrompter::FileAnswer(TPromptDialog dialog, const QString &caption, const QString &dir)
 {
-    FRecords.append({dialog, TPromptKind::Question, caption, dir, std::nullopt});
+    FRecords.append({dialog, TPromptKind::Question, caption, dir, std::nullopt, {}});
     if (FAnswers.isEmpty() || !std::holds_alternative<QString>(FAnswers.first())) {
         FUnexpected << QStringLiteral("file dialog without a scripted name: %1").arg(caption);
         return {};
@@ -78,4 +78,21 @@ QString TScriptedPrompter::SaveFileName(QWidget *, const QString &caption, const
 QString TScriptedPrompter::ExistingDirectory(QWidget *, const QString &caption, const QString &dir)
 {
     return FileAnswer(TPromptDialog::Directory, caption, dir);
+}
+
+TScriptedPrompter &TScriptedPrompter::AnswerComputer(const QString &name)
+{
+    FAnswers.append(name);
+    return *this;
+}
+
+QString TScriptedPrompter::ComputerName(QWidget *, const QString &caption, const QStringList &names,
+                                        const QString &current)
+{
+    FRecords.append({TPromptDialog::ComputerName, TPromptKind::Question, caption, current, std::nullopt, names});
+    if (FAnswers.isEmpty() || !std::holds_alternative<QString>(FAnswers.first())) {
+        FUnexpected << QStringLiteral("computer chooser without a scripted name: %1").arg(caption);
+        return {};
+    }
+    return std::get<QString>(FAnswers.takeFirst());
 }

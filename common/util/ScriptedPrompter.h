@@ -14,7 +14,7 @@
 
 #include <variant>
 
-enum class TPromptDialog { Message, OpenFile, SaveFile, Directory };
+enum class TPromptDialog { Message, OpenFile, SaveFile, Directory, ComputerName };
 
 struct TPromptRecord {
     TPromptDialog dialog = TPromptDialog::Message;
@@ -22,6 +22,7 @@ struct TPromptRecord {
     QString caption;
     QString text;                                 // message text, or the file dialog's folder
     std::optional<TPromptButton> defaultButton;   // of a message box, as asked for
+    QStringList items;                            // the names a computer chooser offered
 };
 
 class TScriptedPrompter : public IPrompter {
@@ -35,6 +36,8 @@ public:
     // dialog (empty: the user cancels).
     TScriptedPrompter &Answer(TPromptButton button);
     TScriptedPrompter &AnswerFile(const QString &fileName);
+    // Queues the name the next computer chooser returns (empty: the user cancels).
+    TScriptedPrompter &AnswerComputer(const QString &name);
 
     const QList<TPromptRecord> &Records() const { return FRecords; }
     // The texts of the messages of one kind, in order.
@@ -52,6 +55,8 @@ public:
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
     QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
+    QString ComputerName(QWidget *parent, const QString &caption, const QStringList &names,
+                         const QString &current) override;
 
 private:
     QString FileAnswer(TPromptDialog dialog, const QString &caption, const QString &dir);

@@ -96,9 +96,15 @@ TfmReasonCodes::TfmReasonCodes(std::shared_ptr<IFormSettingsStore> store, QWidge
     btnOk->setDefault(true);
     connect(btnOk, &QPushButton::clicked, this, &TfmReasonCodes::btnOkClick);
     layout->addWidget(btnOk, 0, Qt::AlignRight);
-    resize(736, 560);
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
+    // Every reason shows whole: the dialog is as wide as the longest one.
+    FScrollBox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FScrollBox->setMinimumWidth(content->sizeHint().width() + FScrollBox->verticalScrollBar()->sizeHint().width()
+                                + 2 * FScrollBox->frameWidth());
+    resize(qMax(736, minimumSizeHint().width()), 560);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        resize(size().boundedTo(screen->availableGeometry().size()));
         move(screen->availableGeometry().center() - rect().center());
+    }
     if (FStore)
         FStore->Load(objectName(), this);
 }

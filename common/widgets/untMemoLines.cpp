@@ -1,7 +1,7 @@
 #include "untMemoLines.h"
+#include "untTypes.h"
 
 #include <QDateTime>
-#include <QLocale>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -15,12 +15,12 @@ QString PadLine(const QString &label, const QString &value, int width)
 
 QString FlagText(bool flag)
 {
-    return flag ? QStringLiteral("[да]") : QStringLiteral("[нет]");
+    return BoolToYesNo(flag);
 }
 
 QString ShortDateText(const QDate &date)
 {
-    return QLocale().toString(date, QLocale::ShortFormat);
+    return date.toString(QStringLiteral("dd.MM.yyyy"));
 }
 
 QString LongTimeText(const QTime &time)

@@ -27,8 +27,8 @@ QString FlagText(bool flag);
 // format, a date-time as date text followed by time text when the time is not
 // zero, a date as date text, anything else as its text.
 QString MemoValueText(const QVariant &value);
-// The date and time texts of the reports (the user's short date, hours,
-// minutes and seconds).
+// The date and time texts of the reports: dd.mm.yyyy and hh:mm:ss, whatever
+// the system locale says.
 QString ShortDateText(const QDate &date);
 QString LongTimeText(const QTime &time);
 // A driver date-time value (day count from 1899-12-30, time as fraction).

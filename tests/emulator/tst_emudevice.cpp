@@ -388,9 +388,14 @@ private slots:
     void tags()
     {
         TEmuFixture f;
+        f.device->ApplyPreset(TEmuPreset::ShiftOpen);
         f.ecr.setTagNumber(1008);
         f.ecr.setTagType(7);
         f.ecr.setTagValueStr(QStringLiteral("buyer@example.test"));
+        QCOMPARE(f.ecr.FNSendTag(), 2);                     // no document open in the storage
+        QVERIFY(f.device->DocumentTags().isEmpty());
+        f.ecr.setCheckType(0);
+        QCOMPARE(f.ecr.OpenCheck(), 0);
         QCOMPARE(f.ecr.FNSendTag(), 0);
         f.ecr.setTagNumber(1223);
         QCOMPARE(f.ecr.FNAddTag(), 51);                    // no STLV tag open
@@ -411,12 +416,12 @@ private slots:
         f.ecr.setTagNumber(1224);
         QCOMPARE(f.ecr.FNSendSTLVTagOperation(), 51);      // another tag is open
         f.ecr.setTagNumber(1223);
-        QCOMPARE(f.ecr.FNSendSTLVTagOperation(), 115);     // no item in an open receipt to bind to
-        f.device->Modify([](TEmuState &s) {
-            s.mode = ModeDocumentOpen;
-            s.receiptType = 1;
-            s.receiptItems = {10000};
-        });
+        QCOMPARE(f.ecr.FNSendSTLVTagOperation(), 115);     // no item in the receipt to bind to
+        f.ecr.setCheckType(1);
+        f.ecr.setPrice(Currency::FromRaw(10000));
+        f.ecr.setQuantity(1);
+        QCOMPARE(f.ecr.FNOperation(), 0);
+        f.ecr.setTagNumber(1223);
         QCOMPARE(f.ecr.FNSendSTLVTagOperation(), 0);
         f.ecr.setTagNumber(1192);
         f.ecr.setTagType(6);

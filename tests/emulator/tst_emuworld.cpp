@@ -38,6 +38,9 @@ private slots:
         auto other = f.NewInstance();
         for (int i = 0; i < PropCount; ++i) {
             const Prop id = Prop(i);
+            // Setting Connected connects or disconnects (tst_emulink).
+            if (id == Prop::Connected)
+                continue;
             const PropInfo &info = PropertyInfo(id);
             QVariant value;
             switch (info.type) {

@@ -1,6 +1,7 @@
 // The emulated fiscal storage: documents, archive, registrations, the
 // simulated operator, the service commands and the saved state.
 
+#include "EmuBytes.h"
 #include "EmuFiscalStorage.h"
 #include "EmuSchema.h"
 #include "EmuTestSupport.h"
@@ -9,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTest>
+#include <QTimeZone>
+#include <ctime>
 
 namespace {
 
@@ -20,6 +23,12 @@ class TstEmuFiscal : public QObject {
     Q_OBJECT
 
 private slots:
+    // Device times are local times: the tests run in a zone off UTC.
+    void initTestCase()
+    {
+        qputenv("TZ", "Europe/Moscow");
+        tzset();
+    }
     void init() { SetDriverClock([this] { return FNow; }); FNow = kNow; }
     void cleanup() { SetDriverClock({}); }
     void fiscalNumbers_data();
@@ -36,6 +45,11 @@ private slots:
     void resetState_data();
     void resetState();
     void replacedStorage();
+    void replacementReport_data();
+    void replacementReport();
+    void closedFiscalModeMakesNoShiftDocuments_data();
+    void closedFiscalModeMakesNoShiftDocuments();
+    void registrationTimeIsLocal();
     void checkKeysUpdate();
     void stateSavedAndLoaded();
     void oldStateFileLoads();
@@ -119,6 +133,17 @@ void TstEmuFiscal::documentOfAnotherKindFails()
     QCOMPARE(f.ecr.FNBuildCalculationStateReport(), 0);
     QCOMPARE(f.ecr.DocumentNumber(), 2);
     QCOMPARE(f.ecr.DocumentCount(), 0);    // the registration is confirmed, the report is not counted
+    // Nothing unconfirmed: the date of the first one is empty, in the report
+    // and in the exchange status.
+    QCOMPARE(f.ecr.Date().days, 0.0);
+    QCOMPARE(f.ecr.Time().days, 0.0);
+    f.ecr.setDocumentNumber(2);
+    QCOMPARE(f.ecr.FNFindDocument(), 0);
+    QCOMPARE(f.ecr.Date2().days, 0.0);
+    FNow = FNow.addMSecs(emu::kOperatorDelayMs);
+    QCOMPARE(f.ecr.FNGetInfoExchangeStatus(), 0);
+    QCOMPARE(f.ecr.MessageCount(), 0);
+    QCOMPARE(f.ecr.Date().days, 0.0);
 }
 
 void TstEmuFiscal::cancelDropsDocumentAndTags()
@@ -244,6 +269,8 @@ void TstEmuFiscal::operatorConfirms()
     QCOMPARE(f.ecr.FNGetInfoExchangeStatus(), 0);
     QCOMPARE(f.ecr.MessageCount(), 1);                 // made just now
     QCOMPARE(f.device->FiscalStorage().phase, TEmuFsPhase::ArchiveClosing);
+    QCOMPARE(f.ecr.FNGetStatus(), 0);
+    QCOMPARE(f.ecr.FNLifeState(), 0x07);               // opened and closed, data not all sent
     FNow = FNow.addMSecs(emu::kOperatorDelayMs);
     QCOMPARE(f.ecr.FNGetStatus(), 0);
     QCOMPARE(f.ecr.FNLifeState(), 0x0F);
@@ -286,6 +313,109 @@ void TstEmuFiscal::replacedStorage()
     QCOMPARE(f.ecr.FNGetStatus(), 0);
     QCOMPARE(f.ecr.FNLifeState(), 0x01);
     QCOMPARE(f.ecr.DocumentNumber(), 0);
+}
+
+// The report on a replaced storage is made on a fresh storage of a
+// registered register (by either build method), never on a registered one.
+void TstEmuFiscal::replacementReport_data()
+{
+    QTest::addColumn<int>("preset");
+    QTest::addColumn<bool>("replace");
+    QTest::addColumn<bool>("reregistration");
+    QTest::addColumn<int>("begin");
+    QTest::newRow("fresh storage, registration report") << int(TEmuPreset::Registered) << true << false << 0;
+    QTest::newRow("fresh storage, re-registration report") << int(TEmuPreset::Registered) << true << true << 0;
+    QTest::newRow("registered storage") << int(TEmuPreset::Registered) << false << false << int(emu::FsWrongState);
+    QTest::newRow("register never registered") << int(TEmuPreset::New) << false << false << int(emu::FsWrongState);
+}
+
+void TstEmuFiscal::replacementReport()
+{
+    QFETCH(int, preset);
+    QFETCH(bool, replace);
+    QFETCH(bool, reregistration);
+    QFETCH(int, begin);
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset(preset));
+    if (replace)
+        f.device->ReplaceFiscalStorage();
+    const TEmuFsState before = f.device->FiscalStorage();
+    f.ecr.setReportTypeInt(1);
+    QCOMPARE(f.ecr.FNBeginRegistrationReport(), begin);
+    if (begin != 0) {
+        QCOMPARE(f.device->FiscalStorage().currentDocument, 0);
+        QCOMPARE(f.device->FiscalStorage().phase, before.phase);
+        return;
+    }
+    QCOMPARE(f.device->FiscalStorage().currentDocument, 0x12);
+    const QString inn = QStringLiteral("7700000009");
+    f.ecr.setINN(inn);
+    f.ecr.setKKTRegistrationNumber(GenerateRNM(QStringLiteral("1"), inn, f.device->SerialNumber()));
+    f.ecr.setTaxType(1);
+    f.ecr.setWorkMode(0);
+    f.ecr.setRegistrationReasonCode(1);
+    QCOMPARE(reregistration ? f.ecr.FNBuildReregistrationReport() : f.ecr.FNBuildRegistrationReport(), 0);
+    const TEmuFsState fs = f.device->FiscalStorage();
+    QCOMPARE(fs.phase, TEmuFsPhase::Registered);
+    QCOMPARE(fs.currentDocument, 0);
+    QCOMPARE(fs.archive.size(), 1);
+    QCOMPARE(fs.archive.first().type, int(emu::FsDocReregistration));
+    QCOMPARE(fs.archive.first().data.value(QStringLiteral("RegistrationReasonCode")).toInt(), 1);
+    QCOMPARE(fs.registrations, QList<int>{1});
+    QCOMPARE(f.ecr.FNGetFiscalizationResult(), 0);
+    QCOMPARE(f.ecr.RegistrationReasonCode(), 1);
+    QCOMPARE(f.ecr.FNBeginRegistrationReport(), int(emu::FsWrongState));   // registered now
+}
+
+// Once the fiscal mode is closed no shift opens and no Z report is made:
+// the storage refuses, nothing is archived or printed, and the life phase
+// keeps every step it went through.
+void TstEmuFiscal::closedFiscalModeMakesNoShiftDocuments_data()
+{
+    QTest::addColumn<bool>("confirmed");
+    QTest::addColumn<int>("life");
+    QTest::newRow("documents still unsent") << false << 0x07;
+    QTest::newRow("archive closed") << true << 0x0F;
+}
+
+void TstEmuFiscal::closedFiscalModeMakesNoShiftDocuments()
+{
+    QFETCH(bool, confirmed);
+    QFETCH(int, life);
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::Registered);
+    f.device->SetOperatorExchangeSuspended(!confirmed);
+    QCOMPARE(f.ecr.FNCloseFiscalMode(), 0);
+    FNow = FNow.addMSecs(emu::kOperatorDelayMs);
+    f.device->ClearPaper();
+    const int documents = int(f.device->FiscalStorage().archive.size());
+    QCOMPARE(f.ecr.OpenSession(), int(emu::FsWrongState));
+    f.device->Modify([](TEmuState &s) { s.mode = ModeShiftOpen; });   // a shift left open
+    QCOMPARE(f.ecr.PrintReportWithCleaning(), int(emu::FsWrongState));
+    QCOMPARE(f.ecr.PrintZReportInBuffer(), int(emu::FsWrongState));
+    QCOMPARE(int(f.device->FiscalStorage().archive.size()), documents);
+    QVERIFY(f.device->Paper().isEmpty());
+    QCOMPARE(f.device->State().sessionNumber, 0);
+    QCOMPARE(f.ecr.FNGetStatus(), 0);
+    QCOMPARE(f.ecr.FNLifeState(), life);
+}
+
+// Tag 1012 of a registration holds the Unix time of the device's local
+// clock, as the other times of the archive do.
+void TstEmuFiscal::registrationTimeIsLocal()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::Registered);
+    const TEmuFsDocument registration = f.device->FiscalStorage().archive.first();
+    const QDateTime local = QDateTime::fromMSecsSinceEpoch(registration.time);
+    const qint64 expected = QDateTime(local.date(), local.time(), Qt::UTC).toSecsSinceEpoch();
+    QCOMPARE(expected - registration.time / 1000, 3 * 3600);   // Moscow is three hours ahead
+    f.ecr.setRegistrationNumber(1);
+    f.ecr.setTagNumber(1012);
+    QCOMPARE(f.ecr.FNRequestRegistrationTLV(), 0);
+    const QByteArray tlv = f.ecr.TLVData().toLatin1();
+    QCOMPARE(tlv.left(4), QByteArray::fromHex("f4030400"));
+    QCOMPARE(qint64(emu::FromLittleEndian(tlv, 4, 4)), expected);
 }
 
 void TstEmuFiscal::checkKeysUpdate()

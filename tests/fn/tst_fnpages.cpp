@@ -371,9 +371,10 @@ void TstFNPages::closingTheArchive()
     QCOMPARE(fs.archive.last().type, 6);
     QCOMPARE(MemoLines(fn->Memo), QStringList({" Номер ФД                : " + QString::number(fs.archive.last().number),
                                                " Фискальный признак      : " + QString::number(fs.archive.last().fiscalSign)}));
-    // The archive closes once the operator has confirmed the last document.
+    // The archive closes once the operator has confirmed the last document;
+    // the fiscal mode stays shown as opened.
     Click(fn, "btnGetStatus");
-    QVERIFY(MemoLines(fn->Memo).contains(" Состояние фазы жизни    : 05h, 5"));
+    QVERIFY(MemoLines(fn->Memo).contains(" Состояние фазы жизни    : 07h, 7"));
     SetDriverClock([] { return kNow.addSecs(10); });
     Click(fn, "btnGetStatus");
     QVERIFY(MemoLines(fn->Memo).contains(" Состояние фазы жизни    : 0Fh, 15"));
@@ -625,6 +626,7 @@ void TstFNPages::osuQuestion()
     if (questions) {
         QCOMPARE(FPrompter->Records().first().caption, QStringLiteral("Внимание"));
         QVERIFY(FPrompter->Records().first().text.startsWith(QStringLiteral("Текущая прошивка ККТ \n")));
+        QCOMPARE(FPrompter->Records().first().defaultButton, std::optional(TPromptButton::Cancel));
     }
     QCOMPARE(Device().CallCount(Method::FNBeginRegistrationReport), begun);
 }

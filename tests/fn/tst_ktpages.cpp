@@ -5,6 +5,7 @@
 
 #include "BinUtils.h"
 #include "DriverClock.h"
+#include "EmuTlv.h"
 #include "MainWindowKit.h"
 #include "RecordingBackend.h"
 #include "ScriptedPrompter.h"
@@ -13,6 +14,7 @@
 #include "fmuFNKTN2.h"
 #include "fmuFNOperation.h"
 #include "untCRC.h"
+#include "untFNForm.h"
 #include "untFNPages.h"
 #include "untKTNCodes.h"
 
@@ -365,16 +367,40 @@ void TstKTPages::formRules()
     QVERIFY(!kt->chkSeparateKT->isEnabled());
     QVERIFY(!kt->chkSeparateKT->isChecked());
 
-    // A measured item with a fraction: its tags go with the check.
+    // A measured item with a fraction: its measure, quantity and fraction go
+    // with the check request.
     kt->cbItemStatus->setCurrentIndex(1);
+    kt->cbMeasureUnit->setCurrentIndex(1);
     kt->edtNumerator->setText(QStringLiteral("1"));
     kt->edtDenominator->setText(QStringLiteral("3"));
     kt->memBarcode->setPlainText(kCode);
     Click(kt, "btnFNCheckItemBarcode");
     QCOMPARE(Result(), kOk);
     QCOMPARE(Device().State().marking.itemStatus, 2);
-    // A quantity that is no number stops the check before the driver is called.
+    const std::optional<QList<TEmuTag>> tags = emu::DecodeTags(Device().State().marking.requestTags);
+    QVERIFY(tags);
+    QCOMPARE(tags->size(), 3);
+    QCOMPARE(tags->at(0).number, 2108);
+    QCOMPARE(tags->at(0).value.toInt(), ItemCode(kt->cbMeasureUnit));
+    QVERIFY(tags->at(0).value.toInt() != 0);
+    QCOMPARE(tags->at(1).number, 1023);
+    QCOMPARE(tags->at(1).value.toString(), QStringLiteral("1"));
+    QCOMPARE(tags->at(2).number, 1291);
+    QCOMPARE(tags->at(2).children.size(), 2);
+    QCOMPARE(tags->at(2).children[0].number, 1293);
+    QCOMPARE(tags->at(2).children[0].value.toString(), QStringLiteral("1"));
+    QCOMPARE(tags->at(2).children[1].number, 1294);
+    QCOMPARE(tags->at(2).children[1].value.toString(), QStringLiteral("3"));
+    // Without the fraction: the quantity typed.
     kt->chkDivisionalQuantity->click();
+    kt->edtQuantity->setText(QStringLiteral("2,5"));
+    Click(kt, "btnFNCheckItemBarcode");
+    QCOMPARE(Result(), kOk);
+    const std::optional<QList<TEmuTag>> measured = emu::DecodeTags(Device().State().marking.requestTags);
+    QVERIFY(measured);
+    QCOMPARE(measured->size(), 2);
+    QCOMPARE(measured->at(1).value.toString(), QStringLiteral("2.5"));
+    // A quantity that is no number stops the check before the driver is called.
     kt->edtQuantity->setText(QStringLiteral("x"));
     Device().ResetCallCounts();
     Click(kt, "btnFNCheckItemBarcode");

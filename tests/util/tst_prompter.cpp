@@ -1,10 +1,14 @@
 // The handler guard and the scripted prompter.
 
+#include "ComputerNameDialog.h"
 #include "Errors.h"
 #include "Prompter.h"
 #include "ScriptedPrompter.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QPushButton>
 #include <QtTest>
 
 #include <functional>
@@ -21,6 +25,8 @@ private slots:
     void questions();
     void fileDialogs();
     void installsAndRestores();
+    void computerNameDialog_data();
+    void computerNameDialog();
 };
 
 void TstPrompter::initTestCase()
@@ -130,6 +136,43 @@ void TstPrompter::installsAndRestores()
         QVERIFY(outer.Records().isEmpty());
     }
     QCOMPARE(&Prompter(), real);
+}
+
+void TstPrompter::computerNameDialog_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("items");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("current among the names") << QStringList{"HOST", "SERVER"} << "SERVER"
+                                             << QStringList{"HOST", "SERVER"} << "SERVER";
+    QTest::newRow("current added first") << QStringList{"HOST"} << " OTHER " << QStringList{"OTHER", "HOST"}
+                                         << "OTHER";
+    QTest::newRow("no current: the first name") << QStringList{"HOST", "SERVER"} << ""
+                                                << QStringList{"HOST", "SERVER"} << "HOST";
+}
+
+// The chooser offers the names and the current one; an empty name cannot be chosen.
+void TstPrompter::computerNameDialog()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, current);
+    QFETCH(QStringList, items);
+    QFETCH(QString, shown);
+    TfmComputerName dialog(QStringLiteral("Укажите имя компьютера"), names, current);
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("Укажите имя компьютера"));
+    QStringList offered;
+    for (int i = 0; i < dialog.cbComputerName->count(); ++i)
+        offered << dialog.cbComputerName->itemText(i);
+    QCOMPARE(offered, items);
+    QCOMPARE(dialog.Name(), shown);
+    auto *ok = dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Ok);
+    QVERIFY(ok->isEnabled());
+    dialog.cbComputerName->setCurrentText(QStringLiteral("  "));
+    QVERIFY(!ok->isEnabled());
+    dialog.cbComputerName->setCurrentText(QStringLiteral(" PC-9 "));
+    QVERIFY(ok->isEnabled());
+    QCOMPARE(dialog.Name(), QStringLiteral("PC-9"));
 }
 
 QTEST_MAIN(TstPrompter)

@@ -5,6 +5,7 @@
 // settlements and the final page.
 
 #include "CodePages.h"
+#include "EmuFiscalStorage.h"
 #include "EmuWorld.h"
 #include "FiscalNumbers.h"
 #include "ScriptedPrompter.h"
@@ -23,6 +24,7 @@
 #include "fmuCalculationStateReport.h"
 #include "fmuCheckStatus.h"
 #include "fmuCheckStatusBeforeCloseFN.h"
+#include "fmuCheckStatusBeforeReRegistration.h"
 #include "fmuCheckStatusBeforeRegistration.h"
 #include "fmuCloseFN.h"
 #include "fmuConnectDevice.h"
@@ -76,12 +78,13 @@ void RegisterClosingPages(TfmMain &form)
     form.AddPage<TfmWorkMode>();
     form.AddPage<TfmFiscalizationBefore>();
     form.AddPage<TfmFiscalizationInfo>();
+    form.AddPage<TFmCheckStatusBeforeReRegistration>();
 }
 
 enum PageAt {
     AtStart, AtCheckBeforeRegistration, AtCheckBeforeClose, AtSerial, AtClientType, AtCashier, AtClose,
     AtCalculationReport, AtWorkType, AtFinal, AtConnect, AtFFD, AtOFD, AtUser, AtINN, AtWorkMode,
-    AtRegistration, AtRegistered
+    AtRegistration, AtRegistered, AtCheckBeforeReRegistration
 };
 
 } // namespace
@@ -175,8 +178,9 @@ private slots:
         TScriptedPrompter prompter;
         Device().ApplyPreset(TEmuPreset(preset));
         LeaveUnsent(Device(), unsent);
-        auto form = Wizard(PageClass<TFmCheckStatusBeforeRegistration>());
-        QCOMPARE(form->PageIndex(), int(AtCheckBeforeRegistration));
+        // Before the closing: the storage's phase is not in question here.
+        auto form = Wizard(PageClass<TFmCheckStatusBeforeCloseFN>());
+        QCOMPARE(form->PageIndex(), int(AtCheckBeforeClose));
         QCOMPARE(Control(*form, "lblOFDStatus")->text(), status);
         QCOMPARE(Control(*form, "lblOFDStatus")->styleSheet(), colour);
         QCOMPARE(NextEnabled(*form), next);
@@ -186,7 +190,7 @@ private slots:
         QCOMPARE(prompter.Records().size(), 0);
         if (skip) {
             Control<QPushButton>(*form, "btnSkip")->click();
-            QCOMPARE(form->PageIndex(), int(AtSerial));
+            QCOMPARE(form->PageIndex(), int(AtCashier));
         }
     }
 
@@ -224,7 +228,7 @@ private slots:
                 s.mode = ModeDocumentOpen;
                 s.receiptType = 1;
             });
-        auto form = Wizard(PageClass<TFmCheckStatusBeforeRegistration>());
+        auto form = Wizard(PageClass<TFmCheckStatusBeforeCloseFN>());
         QVERIFY(!NextEnabled(*form));
         Control<QPushButton>(*form, "btnCloseSession")->click();
         QCOMPARE(prompter.Records().size(), 0);
@@ -239,7 +243,60 @@ private slots:
         QVERIFY(NextEnabled(*form));
         QVERIFY(!Control<QPushButton>(*form, "btnUpdataState")->isEnabled());
         form->Next();
-        QCOMPARE(form->PageIndex(), int(AtSerial));
+        QCOMPARE(form->PageIndex(), int(AtCashier));
+    }
+
+    // The storage's phase against the work: a storage that does not fit
+    // stops the check with a warning (the user may still skip it).
+    void storagePhase_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("newStorage");
+        QTest::addColumn<int>("preset");
+        QTest::addColumn<bool>("replaceStorage");
+        QTest::addColumn<QString>("problem");
+        const int registration = AtCheckBeforeRegistration, reRegistration = AtCheckBeforeReRegistration;
+        const int fresh = int(TEmuPreset::New), registered = int(TEmuPreset::Registered),
+                  closed = int(TEmuPreset::FsArchiveClosed);
+        QTest::newRow("registration, fresh storage") << registration << false << fresh << false << QString();
+        QTest::newRow("registration, registered storage")
+            << registration << false << registered << false << QStringLiteral("ФН уже зарегистрирован (фаза ФН 3)");
+        QTest::newRow("registration, archive closed")
+            << registration << false << closed << false << QStringLiteral("Архив ФН закрыт (фаза ФН 15)");
+        QTest::newRow("new storage, replaced") << reRegistration << true << registered << true << QString();
+        QTest::newRow("new storage, the old one still in")
+            << reRegistration << true << registered << false << QStringLiteral("ФН уже зарегистрирован (фаза ФН 3)");
+        QTest::newRow("same storage, registered") << reRegistration << false << registered << false << QString();
+        QTest::newRow("same storage, not registered")
+            << reRegistration << false << fresh << false << QStringLiteral("ФН не зарегистрирован (фаза ФН 1)");
+        QTest::newRow("same storage, archive closed")
+            << reRegistration << false << closed << false << QStringLiteral("Архив ФН закрыт (фаза ФН 15)");
+    }
+
+    void storagePhase()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, newStorage);
+        QFETCH(int, preset);
+        QFETCH(bool, replaceStorage);
+        QFETCH(QString, problem);
+        TScriptedPrompter prompter;
+        Device().ApplyPreset(TEmuPreset(preset));
+        if (replaceStorage)
+            Device().ReplaceFiscalStorage();
+        LeaveUnsent(Device(), 0);
+        Controller().RegParams.NewFN = newStorage;
+        auto form = Wizard(page == AtCheckBeforeRegistration ? PageClass<TFmCheckStatusBeforeRegistration>()
+                                                             : PageClass<TFmCheckStatusBeforeReRegistration>());
+        QCOMPARE(form->PageIndex(), page);
+        QCOMPARE(NextEnabled(*form), problem.isEmpty());
+        QCOMPARE(Control<QPushButton>(*form, "btnSkip")->isVisible(), !problem.isEmpty());
+        QCOMPARE(Control(*form, "lblOFDStatus")->text(),
+                 problem.isEmpty()
+                     ? QStringLiteral("Смена закрыта. Все сообщения отправлены в ОФД.\r\nНажмите \"Далее\" для продолжения")
+                     : QStringLiteral("Внимание! ") + problem + QStringLiteral("\r\nПродолжение невозможно"));
+        QCOMPARE(prompter.Records().size(), 0);
+        QVERIFY(!Driver().Connected());
     }
 
     // A failing status read is shown, and the wizard does not go on.
@@ -342,7 +399,22 @@ private slots:
         form->Next();
         QCOMPARE(prompter.Messages(TPromptKind::Error), QStringList{QStringLiteral("Введите имя и должность кассира")});
         QCOMPARE(form->PageIndex(), int(AtCashier));
-        Control<QLineEdit>(*form, "edtCashier")->setText(QStringLiteral("Старший кассир Петров"));
+        // No more than the device's cashier name holds.
+        auto *cashier = Control<QLineEdit>(*form, "edtCashier");
+        QCOMPARE(cashier->maxLength(), 21);
+        cashier->setText(QStringLiteral("Старший кассир Петров"));
+        // Closing cannot be undone: asked first, Cancel keeps everything.
+        prompter.Answer(TPromptButton::Cancel);
+        form->Next();
+        QCOMPARE(form->PageIndex(), int(AtCashier));
+        QCOMPARE(Device().CallCount(Method::FNCloseFiscalMode), 0);
+        QCOMPARE(Device().Cell(2, 30, 2).toString().trimmed(), QStringLiteral("СИС. АДМИНИСТРАТОР"));
+        QCOMPARE(Device().FiscalStorage().phase, TEmuFsPhase::Registered);
+        const TPromptRecord question = prompter.Records().last();
+        QVERIFY2(question.text.startsWith(QStringLiteral("Архив ФН № %1 будет закрыт.").arg(emu::FsSerial(Device().State()).trimmed())),
+                 qPrintable(question.text));
+        QCOMPARE(question.defaultButton, std::optional(TPromptButton::Cancel));
+        prompter.Answer(TPromptButton::Ok);
         form->Next();
         QCOMPARE(form->PageIndex(), int(AtClose));
         QCOMPARE(Device().Cell(2, 30, 2).toString().trimmed(), QStringLiteral("Старший кассир Петров"));
@@ -350,6 +422,7 @@ private slots:
         QVERIFY(Device().FiscalStorage().phase != TEmuFsPhase::Registered);
         form->Prev();
         QCOMPARE(form->PageIndex(), int(AtCashier));
+        prompter.Answer(TPromptButton::Ok);
         form->Next();
         QCOMPARE(form->PageIndex(), int(AtClose));
         QCOMPARE(Device().CallCount(Method::FNCloseFiscalMode), 2);

@@ -215,13 +215,13 @@ private slots:
         QCOMPARE(Text(*form, "edtAddress"), QStringLiteral("г. Москва"));
 
         const TRegParams p = Controller().RegParams;
-        QCOMPARE(p.FFD, 4);
+        QCOMPARE(int(p.FFD), 4);
         QCOMPARE(p.INN, kInn);
         QCOMPARE(p.OFDPort, 21101);
         QCOMPARE(p.PortKM, 2579);
         QCOMPARE(int(p.TaxSystem), 2);
         QCOMPARE(int(p.WorkModeEx), 16);
-        QCOMPARE(p.ReasonCode, 2);
+        QCOMPARE(int(p.ReasonCode), 2);
         Fiscalize(p);
         const TEmuFsState fs = Device()->FiscalStorage();
         QCOMPARE(fs.phase, TEmuFsPhase::Registered);
@@ -290,7 +290,7 @@ private slots:
         QVERIFY(Control<QComboBox>(*form, "cbReasonCode")->isVisible());
         Control<QComboBox>(*form, "cbReasonCode")->setCurrentIndex(1);
         Next(*form, AtRegistration);
-        QCOMPARE(Controller().RegParams.ReasonCode, 3);
+        QCOMPARE(int(Controller().RegParams.ReasonCode), 3);
         QCOMPARE(int(Controller().RegParams.TaxSystem), 0x21);
         QCOMPARE(prompter.Messages(TPromptKind::Error), QStringList());
     }
@@ -482,6 +482,73 @@ private slots:
         QCOMPARE(prompter.Unexpected(), QStringList());
     }
 
+    // Each question of the chain names its default: Cancel where going on may
+    // register wrong data, OK for a place of settlements left empty.
+    void questionDefaults()
+    {
+        TScriptedPrompter prompter;
+        for (int i = 0; i < 4; ++i)
+            prompter.Answer(TPromptButton::Ok);
+        auto form = Wizard(true, false);
+        Next(*form, AtFFD);
+        Control<QComboBox>(*form, "cbbFFD")->setCurrentIndex(1);  // FFD 1.2 on firmware C.1
+        Next(*form, AtOFD);
+        EnterOperatorAndPlace(*form);
+        SetText(*form, "edtTaxOfficeURL", "www.nalog.example");
+        Next(*form, AtUser);
+        EnterPlace(*form);
+        SetText(*form, "edtPaymentPlace", "");
+        Next(*form, AtINN);
+        SetText(*form, "edtINN", kInn);
+        SetText(*form, "edtRNM", "0000000001000000");
+        Next(*form, AtWorkMode);
+
+        const QList<std::pair<QString, TPromptButton>> expected = {
+            {QStringLiteral("Установленная в ККТ версия прошивки"), TPromptButton::Cancel},
+            {QStringLiteral("URL налогового органа отличается"), TPromptButton::Cancel},
+            {QStringLiteral("Не введено место расчета"), TPromptButton::Ok},
+            {QStringLiteral("Введен некорректный РНМ"), TPromptButton::Cancel},
+        };
+        QCOMPARE(prompter.Records().size(), expected.size());
+        for (qsizetype i = 0; i < expected.size(); ++i) {
+            const TPromptRecord &record = prompter.Records().at(i);
+            QVERIFY2(record.text.startsWith(expected.at(i).first), qPrintable(record.text));
+            QCOMPARE(record.defaultButton, std::optional(expected.at(i).second));
+        }
+    }
+
+    // Every port field takes 1 to 65535 and names itself on "Далее >".
+    void portFields_data()
+    {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("operator port too big") << "edtOFDPort" << "99999" << "Порт сервера ОФД";
+        QTest::newRow("operator port 0") << "edtOFDPort" << "0" << "Порт сервера ОФД";
+        QTest::newRow("marking port too big") << "edtPortKM" << "65536" << "Порт сервера KM";
+    }
+
+    void portFields()
+    {
+        QFETCH(QString, edit);
+        QFETCH(QString, value);
+        QFETCH(QString, name);
+        TScriptedPrompter prompter;
+        prompter.Answer(TPromptButton::Ok);  // FFD 1.2 on firmware C.1
+        auto form = Wizard(true, false);
+        Next(*form, AtFFD);
+        Control<QComboBox>(*form, "cbbFFD")->setCurrentIndex(1);
+        Next(*form, AtOFD);
+        EnterOperatorAndPlace(*form);
+        SetText(*form, edit, value);
+        Next(*form, AtOFD);
+        QCOMPARE(prompter.Messages(TPromptKind::Error),
+                 QStringList{QStringLiteral("Введите в поле \"%1\" число от 1 до 65535").arg(name)});
+        SetText(*form, edit, "65535");
+        Next(*form, AtUser);
+        QCOMPARE(edit == "edtOFDPort" ? Controller().RegParams.OFDPort : Controller().RegParams.PortKM, 65535);
+    }
+
     // Without the operator table the port is neither asked for nor kept.
     void portWithoutOperatorTable()
     {
@@ -561,6 +628,7 @@ private slots:
         QCOMPARE(prompter.Records().size(), question.isEmpty() ? 0 : 1);
         if (!question.isEmpty()) {
             QVERIFY(prompter.Records().last().text.startsWith(question));
+            QCOMPARE(prompter.Records().last().defaultButton, std::optional(TPromptButton::Cancel));
             QVERIFY(Controller().NextPageClass == nullptr);
         }
         FreeDriver();
@@ -616,7 +684,7 @@ private slots:
         QCOMPARE(aborted, asked);
         QCOMPARE(prompter.Records().size(), asked ? 1 : 0);
         if (!asked)
-            QCOMPARE(Controller().RegParams.FFD, item == 0 ? 2 : 4);
+            QCOMPARE(int(Controller().RegParams.FFD), item == 0 ? 2 : 4);
         FreeDriver();
     }
 };

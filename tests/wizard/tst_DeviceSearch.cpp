@@ -218,6 +218,25 @@ private slots:
         QVERIFY(SearchPage(fixture)->findChild<QPushButton *>(QStringLiteral("btnStart"))->isEnabled());
     }
 
+    // A computer without serial ports: the search ends at once and says so,
+    // nothing is probed or listed, and the wizard cannot go on from here.
+    void noSerialPorts()
+    {
+        TSearchFixture fixture;
+        const TPortSource emulated = SetEmulatedPortSource([] { return QList<TPortDescription>(); });
+        fixture.GoToPortType(0);
+        QCOMPARE(fixture.Form().PageIndex(), 1);
+        QCOMPARE(StatusText(fixture), QStringLiteral("Поиск завершен: COM-порты не найдены"));
+        QVERIFY(SearchPage(fixture)->SearchDevices().isEmpty());
+        QCOMPARE(fixture.Log->Ports(), QList<int>());
+        QCOMPARE(ListedDevices(fixture), QStringList());
+        QVERIFY(!fixture.NextButton()->isEnabled());
+        QVERIFY(SearchPage(fixture)->findChild<QPushButton *>(QStringLiteral("btnStart"))->isEnabled());
+        QVERIFY(!SearchPage(fixture)->findChild<QPushButton *>(QStringLiteral("btnStop"))->isEnabled());
+        QCOMPARE(fixture.Prompter.Records().size(), 0);
+        SetEmulatedPortSource(emulated);
+    }
+
     // Ports of the excluded vendor or product are never probed.
     void excludedPorts()
     {

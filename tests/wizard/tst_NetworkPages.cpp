@@ -65,6 +65,7 @@ class TestNetworkPages : public QObject {
 
     QTemporaryDir FDir;
     std::unique_ptr<TWalkSession> FSession;
+    TWalkSession::TErrors FErrors = TWalkSession::NoErrors;  // the test shows errors on purpose
 
     TEmuDevice &Device() const { return FSession->Device(); }
     TScriptedPrompter &Prompter() const { return FSession->Prompter; }
@@ -132,7 +133,7 @@ private slots:
     void cleanup()
     {
         const std::unique_ptr<TWalkSession> session = std::move(FSession);
-        session->Finish();
+        session->Finish(std::exchange(FErrors, TWalkSession::NoErrors));
     }
 
     // A static address: address, gateway and mask go to the device, the DNS
@@ -240,6 +241,45 @@ private slots:
         QVERIFY(!page->Task().State().Succeeded());
     }
 
+    // "Остановить" pressed right after the start, before or while the worker
+    // takes its first step, still stops the run: it ends cancelled, not at
+    // the DHCP limit.
+    void stopBeforeFirstStep()
+    {
+        TCheckLANWorkTask::SetDhcpWait(10, 3000);
+        SetDhcp(-1);
+        EmuRestartDevice(Device());
+        auto form = NetForm();
+        Choose(*form, NetEthernet);
+        form->Next();
+        QVERIFY(At<TfmCheckEthernet>(*form));
+        Control<QPushButton>(*form, QStringLiteral("btnStop"))->click();
+        WaitForCheck(*form);
+        QCOMPARE(Status(*form), QStringLiteral("Операция отменена"));
+        QVERIFY(PageOf<TfmCheckEthernet>(*form)->Task().State().UserCancelled());
+    }
+
+    // A check that failed never leads to "all sent": the exchange page says
+    // that the link was not established and what the queue holds.
+    void failedCheckIsNoSuccess()
+    {
+        Device().ApplyPreset(TEmuPreset::Registered);
+        LeaveUnsent(Device(), 0);
+        auto form = NetForm();
+        Choose(*form, NetEthernet);
+        Control<QCheckBox>(*form, QStringLiteral("chkDHCP"))->click();
+        SetText(*form, "edtTCPPort", QStringLiteral("7790"));  // not restarted: nobody listens there
+        form->Next();
+        WaitForCheck(*form);
+        QVERIFY(Status(*form).startsWith(QStringLiteral("Ошибка подключения к : ")));
+        form->Next();
+        QVERIFY(At<TfmOFDExchangeState>(*form));
+        QCOMPARE(Control(*form, QStringLiteral("lblInfo"))->text(),
+                 QStringLiteral("Связь с ККТ по сети не установлена, отправка документов в ОФД не проверена.\r\n"
+                                "Кол-во неотправленных документов в ОФД: 0"));
+        QCOMPARE(Control(*form, QStringLiteral("lblInfo"))->styleSheet(), QStringLiteral("color: #d00000"));
+    }
+
     // The RNDIS check connects to the address typed on the RNDIS page and
     // reads nothing from the device's tables.
     void rndisUsesTypedAddress()
@@ -270,7 +310,7 @@ private slots:
     }
 
     // The WiFi settings go to the device and the page continues to the
-    // exchange state: without an access point the queue stays, with one the
+    // exchange state: until the device restarts the queue stays, then the
     // device's link works and the operator takes the documents.
     void wifiLeadsToExchangeState()
     {
@@ -287,18 +327,13 @@ private slots:
         auto *password = Control<QLineEdit>(*form, QStringLiteral("edtWiFiPass"));
         QCOMPARE(password->text(), QStringLiteral("old-secret"));
         QCOMPARE(password->echoMode(), QLineEdit::Password);
-        QVERIFY(!Control<QLineEdit>(*form, QStringLiteral("ipStatic"))->isVisible());
-        form->Next();
-        QCOMPARE(Device().Cell(21, 1, 7).toString(), QString());
-        QVERIFY(At<TfmOFDExchangeState>(*form));
-        QCOMPARE(Control(*form, QStringLiteral("lblInfo"))->text(),
-                 QStringLiteral("Кол-во неотправленных документов в ОФД: 3\r\nПроверьте настройки соединения с Интернет"));
-
-        form->Prev();
-        QVERIFY(At<TfmWiFiParams>(*form));
         SetText(*form, "edtWiFiSSID", QStringLiteral("shop-ap"));
         SetText(*form, "edtWiFiPass", QStringLiteral("n3w-secret"));
         form->Next();
+        // Not restarted yet: the device has no link and the queue stays.
+        QVERIFY(At<TfmOFDExchangeState>(*form));
+        QVERIFY(Control(*form, QStringLiteral("lblInfo"))->text().startsWith(
+            QStringLiteral("Кол-во неотправленных документов в ОФД: 3\r\nПроверьте настройки соединения с Интернет\r\n")));
         for (const auto &[field, value] : {std::pair{3, 1}, {4, 7778}, {6, 1}, {9, 0}})
             QCOMPARE(Device().Cell(21, 1, field).toInt(), value);
         QCOMPARE(Device().Cell(21, 1, 7).toString(), QStringLiteral("shop-ap"));
@@ -310,13 +345,59 @@ private slots:
                  QStringLiteral("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\""));
     }
 
+    // Settings the device cannot use are refused before anything is written.
+    void wifiRefusesIncomplete_data()
+    {
+        QTest::addColumn<QString>("ssid");
+        QTest::addColumn<bool>("dhcp");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<QString>("port");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no network name") << "" << true << "" << "7778"
+                                         << QStringLiteral("Введите значение \"Точка доступа WiFI\"!");
+        QTest::newRow("static without an address") << "shop-ap" << false << "" << "7778"
+                                                    << QStringLiteral("Введите значение \"IP адрес\"!");
+        QTest::newRow("static, address incomplete") << "shop-ap" << false << "192.168." << "7778"
+                                                    << QStringLiteral("Введен некорректный IP адрес: 192.168.");
+        QTest::newRow("port 0") << "shop-ap" << true << "" << "0"
+                                << QStringLiteral("Введите в поле \"Порт\" число от 1 до 65535");
+    }
+
+    void wifiRefusesIncomplete()
+    {
+        QFETCH(QString, ssid);
+        QFETCH(bool, dhcp);
+        QFETCH(QString, address);
+        QFETCH(QString, port);
+        QFETCH(QString, message);
+        FErrors = TWalkSession::ErrorsAllowed;
+        auto form = NetForm();
+        Choose(*form, NetWiFi);
+        QVERIFY(At<TfmWiFiParams>(*form));
+        SetText(*form, "edtWiFiSSID", ssid);
+        auto *box = Control<QCheckBox>(*form, QStringLiteral("chkDHCP"));
+        if (box->isChecked() != dhcp)
+            box->click();
+        auto *ip = Control<QLineEdit>(*form, QStringLiteral("ipStatic"));
+        QVERIFY(ip->isVisible());
+        QCOMPARE(ip->isEnabled(), !dhcp);
+        SetText(*form, "ipStatic", address);
+        SetText(*form, "edtTCPPort", port);
+        Device().ResetCallCounts();
+        form->Next();
+        QVERIFY(At<TfmWiFiParams>(*form));
+        QCOMPARE(Prompter().Messages(TPromptKind::Error), QStringList{message});
+        QCOMPARE(Device().CallCount(Method::WriteTable), 0);
+    }
+
     void exchangeState_data()
     {
         QTest::addColumn<int>("unsent");
         QTest::addColumn<QString>("info");
         QTest::newRow("all sent") << 0 << QStringLiteral("Все документы успешно отправлены в ОФД\r\nНажмите \"Далее\"");
         QTest::newRow("seven unsent")
-            << 7 << QStringLiteral("Кол-во неотправленных документов в ОФД: 7\r\nПроверьте настройки соединения с Интернет");
+            << 7 << QStringLiteral("Кол-во неотправленных документов в ОФД: 7\r\nПроверьте настройки соединения с Интернет"
+                                   "\r\nПервый неотправленный документ: № %1 от ");
     }
 
     void exchangeState()
@@ -331,7 +412,11 @@ private slots:
             f.AddPage<TfmFinalMessage>();
         });
         form.show();
-        QCOMPARE(Control(form, QStringLiteral("lblInfo"))->text(), info);
+        const TEmuFsState fs = Device().FiscalStorage();
+        if (unsent)
+            info = info.arg(fs.archive.at(fs.archive.size() - unsent).number);
+        QVERIFY2(Control(form, QStringLiteral("lblInfo"))->text().startsWith(info),
+                 qPrintable(Control(form, QStringLiteral("lblInfo"))->text()));
         QVERIFY(!Driver().Connected());
         form.Next();
         QVERIFY(At<TfmFinalMessage>(form));

@@ -109,8 +109,12 @@ private slots:
                                     p.SenderEmail, p.PayPlace, p.OFDName, p.OFDUrl, p.OFDINN, p.OFDServer,
                                     p.CashierINN})
             QVERIFY(text.isEmpty());
-        for (int coded : {int(p.TaxSystem), int(p.Agent), int(p.WorkMode), int(p.WorkModeEx), p.ReasonCode, p.FFD})
+        for (int coded : {int(p.TaxSystem), int(p.Agent), int(p.WorkMode), int(p.WorkModeEx), int(p.ReasonCode),
+                          int(p.FFD)})
             QCOMPARE(coded, RegValueNotSet);
+        for (bool chosen : {p.TaxSystem.IsChosen(), p.Agent.IsChosen(), p.WorkMode.IsChosen(),
+                            p.WorkModeEx.IsChosen(), p.ReasonCode.IsChosen(), p.FFD.IsChosen()})
+            QVERIFY(!chosen);
         QCOMPARE(p.OFDPort, 0);
         // The rest stays.
         QVERIFY(p.FirstTime && p.NewFN && p.OFDEnabled);
@@ -141,7 +145,7 @@ private slots:
         c.params = Collected();
         c.params.NewFN = true;
         c.params.FFD = 3;
-        c.params.ReasonCode = RegValueNotSet;  // a new storage is its own reason
+        c.params.ReasonCode.Clear();  // a new storage is its own reason
         c.sent << "set Timeout=10000" << "W 17.1.17=3" << "W 17.1.3=2" << Texts(18) << "W 18.1.21=3"
                << "FNBeginRegistrationReport -> 0" << "W 18.1.22=5" << ReportProperties(1, 0, 1)
                << "FNBuildRegistrationReport -> 0";
@@ -197,18 +201,28 @@ private slots:
             c.sent.insert(begin, "FNBeginRegistrationReport -> 80");
         QTest::newRow("busy three times, then the report opens") << c;
 
+        // Every mode chosen is a choice like any other, not "not chosen".
+        c = FirstClassicFFD105();
+        c.params.WorkMode = quint8(0xFF);
+        c.params.WorkModeEx = quint8(0xFF);
+        c.sent = QStringList{"set Timeout=10000", "W 17.1.17=2", "W 17.1.3=2"} + Texts(18)
+                 + QStringList{"W 18.1.16=5", "W 18.1.21=255", "W 24.1.1=\"AU1\"", "W 19.1.1=\"srv\"",
+                               "W 19.1.2=7777", "FNBeginRegistrationReport -> 0"}
+                 + ReportProperties(1, 255, 2) + QStringList{"FNBuildRegistrationReport -> 0"};
+        QTest::newRow("all eight work modes and extended modes") << c;
+
         const struct {
             const char *row;
             void (*unset)(TRegParams &);
             const char *name;
         } unsetValues[] = {
-            {"FFD not chosen", [](TRegParams &p) { p.FFD = RegValueNotSet; }, "версия ФФД"},
-            {"tax system not chosen", [](TRegParams &p) { p.TaxSystem = RegValueNotSet; }, "система налогообложения"},
-            {"work mode not chosen", [](TRegParams &p) { p.WorkMode = RegValueNotSet; }, "режим работы"},
-            {"extended work mode not chosen", [](TRegParams &p) { p.WorkModeEx = RegValueNotSet; },
+            {"FFD not chosen", [](TRegParams &p) { p.FFD.Clear(); }, "версия ФФД"},
+            {"tax system not chosen", [](TRegParams &p) { p.TaxSystem.Clear(); }, "система налогообложения"},
+            {"work mode not chosen", [](TRegParams &p) { p.WorkMode.Clear(); }, "режим работы"},
+            {"extended work mode not chosen", [](TRegParams &p) { p.WorkModeEx.Clear(); },
              "расширенный режим работы"},
-            {"agent not chosen on FFD 1.05", [](TRegParams &p) { p.Agent = RegValueNotSet; }, "признаки агента"},
-            {"reason not chosen", [](TRegParams &p) { p.ReasonCode = RegValueNotSet; }, "причина перерегистрации"},
+            {"agent not chosen on FFD 1.05", [](TRegParams &p) { p.Agent.Clear(); }, "признаки агента"},
+            {"reason not chosen", [](TRegParams &p) { p.ReasonCode.Clear(); }, "причина перерегистрации"},
         };
         for (const auto &unset : unsetValues) {
             c = FirstClassicFFD105();

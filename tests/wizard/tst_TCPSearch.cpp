@@ -13,6 +13,7 @@
 #include <QLineEdit>
 #include <QNetworkProxy>
 #include <QPushButton>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 #include <QUdpSocket>
@@ -128,6 +129,52 @@ private slots:
         QTRY_COMPARE(Rows(fixture).size(), 2);
         QCOMPARE(Rows(fixture), (QList<QStringList>{{"00105678", "127.0.0.1", "7000"}, {serial, "127.0.0.1", "7778"}}));
         QCOMPARE(TCPPage(fixture)->Search().Items().Count(), 2);
+    }
+
+    // A port held by another program: the page says so beside the list and
+    // the rest of the page works.
+    void announcementPortBusy()
+    {
+        QUdpSocket holder;
+        holder.setProxy(QNetworkProxy::NoProxy);
+        QVERIFY(holder.bind(QHostAddress::AnyIPv4, quint16(FPort), QUdpSocket::DontShareAddress));
+        TSearchFixture fixture;
+        fixture.GoToPortType(1);
+        QCOMPARE(fixture.Form().PageIndex(), 4);
+        QVERIFY(!TCPPage(fixture)->Search().Active());
+        const QString text = Child<QLabel>(fixture, "lblDevices")->text();
+        QVERIFY2(text.contains(QStringLiteral("не удалось открыть UDP порт %1: ").arg(FPort)), qPrintable(text));
+        QVERIFY(!Child<QWidget>(fixture, "gifProgress")->isVisible());
+        QCOMPARE(fixture.Prompter.Records().size(), 0);
+    }
+
+    // "Домой" stops the listener: the port is free again.
+    void homeStopsListening()
+    {
+        TSearchFixture fixture;
+        fixture.GoToPortType(1);
+        QVERIFY(TCPPage(fixture)->Search().Active());
+        fixture.Form().findChild<QToolButton *>(QStringLiteral("btnHome"))->click();
+        QCOMPARE(fixture.Form().PageIndex(), 0);
+        QVERIFY(!TCPPage(fixture)->Search().Active());
+        QUdpSocket other;
+        other.setProxy(QNetworkProxy::NoProxy);
+        QVERIFY(other.bind(QHostAddress::AnyIPv4, quint16(FPort), QUdpSocket::DontShareAddress));
+    }
+
+    // The port field takes 1 to 65535: anything else is refused before the
+    // driver is asked.
+    void connectionCheckPort()
+    {
+        TSearchFixture fixture;
+        fixture.GoToPortType(1);
+        Child<QLineEdit>(fixture, "edtIP")->setText(QStringLiteral("127.0.0.1"));
+        Child<QLineEdit>(fixture, "edtTCPPort")->setText(QStringLiteral("0"));
+        Child<QPushButton>(fixture, "btnCheckConnection")->click();
+        QCOMPARE(fixture.Prompter.Messages(TPromptKind::Error),
+                 QStringList{QStringLiteral("Введите в поле \"Порт\" число от 1 до 65535")});
+        QVERIFY(!fixture.NextButton()->isEnabled());
+        QVERIFY(!Driver().Connected());
     }
 
     void connectionCheck_data()

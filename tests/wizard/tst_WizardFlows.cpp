@@ -47,6 +47,7 @@ class TestWizardFlows : public QObject {
 
     QTemporaryDir FDir;
     std::unique_ptr<TWalkSession> FSession;
+    TWalkSession::TErrors FErrors = TWalkSession::NoErrors;  // the test shows errors on purpose
 
     TEmuDevice &Device() const { return FSession->Device(); }
     TScriptedPrompter &Prompter() const { return FSession->Prompter; }
@@ -141,7 +142,7 @@ private slots:
     void cleanup()
     {
         const std::unique_ptr<TWalkSession> session = std::move(FSession);
-        session->Finish();
+        session->Finish(std::exchange(FErrors, TWalkSession::NoErrors));
     }
 
     // A change of operator on a registered device: the storage keeps its
@@ -220,6 +221,33 @@ private slots:
         PrintSaveAndFinish(*form, report);
     }
 
+    // A registration the device refuses when the report is built: the error
+    // is shown, the confirmation page stays, and the storage is as before the
+    // report was opened (cancelled, no registration, no new document).
+    void failedRegistration()
+    {
+        FErrors = TWalkSession::ErrorsAllowed;
+        const TEmuFsState before = Device().FiscalStorage();
+        QCOMPARE(before.phase, TEmuFsPhase::NotRegistered);
+        Prompter().Answer(TPromptButton::Ok);  // FFD 1.2 on this firmware
+        Prompter().Answer(TPromptButton::Ok);  // go on with the registration number the device refuses
+        auto form = std::make_unique<TfmMain>();
+        form->show();
+        ThroughConnection(*form);
+        QVERIFY(!RegisterNewDevice(*form, QStringLiteral("7707083893"), QStringLiteral("0000000042000000")));
+        QVERIFY(At<TfmFiscalizationBefore>(*form));
+        const QStringList errors = Prompter().Messages(TPromptKind::Error);
+        QCOMPARE(errors.size(), 1);
+        QVERIFY2(errors.first().startsWith(QStringLiteral("Ошибка 9, ")), qPrintable(errors.first()));
+        QCOMPARE(Device().CallCount(Method::FNCancelDocument), 1);
+        const TEmuFsState fs = Device().FiscalStorage();
+        QCOMPARE(fs.phase, TEmuFsPhase::NotRegistered);
+        QCOMPARE(fs.registrations, before.registrations);
+        QCOMPARE(fs.archive.size(), before.archive.size());
+        QCOMPARE(fs.currentDocument, 0);
+        QVERIFY(!Driver().Connected());
+    }
+
     // The report on the state of settlements: one more document in the
     // storage counting the unsent ones, and the wizard back at the work types.
     void calculationStateReport()
@@ -261,7 +289,13 @@ private slots:
         form->Next();
         QVERIFY(At<TfmBeforeCloseFN>(*form));
         Control<QLineEdit>(*form, "edtCashier")->setText(QStringLiteral("Старший кассир Петров"));
+        Prompter().Answer(TPromptButton::Ok);
         form->Next();
+        QCOMPARE(Prompter().Records().size(), 1);
+        QCOMPARE(Prompter().Records().first().text,
+                 QStringLiteral("Архив ФН № %1 будет закрыт.\r\nЗакрытие архива ФН отменить нельзя.\r\nПродолжить?")
+                     .arg(emu::FsSerial(Device().State()).trimmed()));
+        QCOMPARE(Prompter().Records().first().defaultButton, std::optional(TPromptButton::Cancel));
         QVERIFY(At<TfmCloseFN>(*form));
         QCOMPARE(Control(*form, "lblStatus")->text(), QStringLiteral("Архив ФН успешно закрыт "));
         const TEmuFsState fs = Device().FiscalStorage();

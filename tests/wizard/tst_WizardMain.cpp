@@ -354,7 +354,7 @@ private slots:
         QCOMPARE(texts, offered);
         QCOMPARE(page->ChoiceIndex(), error.isEmpty() ? 0 : -1);
         QCOMPARE(Controller().RegParams.OFDEnabled, ofdEnabled);
-        QCOMPARE(Controller().RegParams.FFD, RegValueNotSet);
+        QVERIFY(!Controller().RegParams.FFD.IsChosen());
         QCOMPARE(page->findChild<QLabel *>(QStringLiteral("lblDevice"))->text(),
                  QStringLiteral("ККТ-Ф, зав. номер 0012345678"));
         QCOMPARE(prompter.Messages(TPromptKind::Error), error.isEmpty() ? QStringList() : QStringList{error});

@@ -312,8 +312,8 @@ private slots:
         QCOMPARE(params.CashierINN, cashierINN);
         QCOMPARE(params.TaxOfficeURL, QStringLiteral("www.nalog.gov.ru"));
         QCOMPARE(params.SenderEmail, X5SenderEmail);
-        QCOMPARE(params.FFD, ffd);
-        QCOMPARE(params.ReasonCode, reason);
+        QCOMPARE(int(params.FFD), ffd);
+        QCOMPARE(int(params.ReasonCode), reason);
     }
 
     void closingReport()
@@ -329,6 +329,7 @@ private slots:
         form->Next();
         QVERIFY(At<TfmBeforeCloseFN>(*form));
         SetText(*form, "edtCashier", QStringLiteral("Старший кассир Петров"));
+        Prompter().Answer(TPromptButton::Ok);  // the archive is to be closed
         form->Next();
         QVERIFY(At<TfmCloseFN>(*form));
         QCOMPARE(Control(*form, "lblStatus")->text(), QStringLiteral("Архив ФН успешно закрыт "));
@@ -365,6 +366,7 @@ private slots:
 
         // Shown again, the page hides the X5 controls until a closing succeeds.
         form->Prev();
+        Prompter().Answer(TPromptButton::Ok);
         form->Next();
         QVERIFY(At<TfmCloseFN>(*form));
         QVERIFY(Control(*form, "lblStatus")->text().startsWith(QStringLiteral("Ошибка при закрытии архива ФН")));

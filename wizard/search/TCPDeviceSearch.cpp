@@ -72,9 +72,11 @@ TTCPDeviceSearch::~TTCPDeviceSearch()
 bool TTCPDeviceSearch::Start(int port)
 {
     Stop();
+    FError.clear();
     FServer = new QUdpSocket(this);
     FServer->setProxy(QNetworkProxy::NoProxy);  // devices of the local network only
     if (!FServer->bind(QHostAddress::AnyIPv4, quint16(port), QUdpSocket::ShareAddress | QUdpSocket::ReuseAddressHint)) {
+        FError = FServer->errorString();
         delete FServer;
         FServer = nullptr;
         return false;

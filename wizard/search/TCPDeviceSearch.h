@@ -65,8 +65,11 @@ public:
     ~TTCPDeviceSearch() override;
 
     // Listens on the port on every local IPv4 address; false when the port
-    // cannot be bound. Port 0 takes a free port (see Port()).
+    // cannot be bound (ErrorString() tells why). Port 0 takes a free port
+    // (see Port()).
     bool Start(int port = DefaultAnnouncementPort);
+    // Why the last Start failed; empty after a successful one.
+    QString ErrorString() const { return FError; }
     // Stops listening and clears the items.
     void Stop();
     bool Active() const;
@@ -82,4 +85,5 @@ private:
     QUdpSocket *FServer = nullptr;
     TTCPSearchItems FItems;
     TOnFoundProc FOnFound;
+    QString FError;
 };

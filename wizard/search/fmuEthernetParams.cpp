@@ -34,7 +34,8 @@ void TfmEthernetParams::PageShown()
 
 void TfmEthernetParams::Next()
 {
-    RunAndDisconnect([this] {
+    const int port = Port();
+    RunAndDisconnect([this, port] {
         WriteLinkKind(false);
         TController &controller = Controller();
         if (chkDHCP->isChecked()) {
@@ -43,9 +44,9 @@ void TfmEthernetParams::Next()
             WriteTableInt(16, 1, 1, 1);
             WriteEthernetAddresses();
             controller.IP = ipStatic->text().trimmed();
-            controller.TCPPort = Port();
+            controller.TCPPort = port;
         }
-        WriteTableInt(21, 1, 4, Port());
+        WriteTableInt(21, 1, 4, port);
         WriteTableInt(21, 1, 9, 0);
         controller.NextPageClass = PageClass<TfmCheckEthernet>();
     });

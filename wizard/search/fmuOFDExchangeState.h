@@ -15,6 +15,8 @@ public:
 
 private:
     void UpdateState();
+    // The page was reached from a link check that did not succeed.
+    bool LinkCheckFailed() const;
 
     QLabel *lblInfo = nullptr;
     QPushButton *btnRefresh = nullptr;

@@ -32,15 +32,16 @@ void TfmRNDISParams::PageShown()
 
 void TfmRNDISParams::Next()
 {
-    RunAndDisconnect([this] {
+    const int port = Port();
+    RunAndDisconnect([this, port] {
         WriteLinkKind(false);
         WriteTableInt(16, 1, 1, 1);
         WriteEthernetAddresses();
-        WriteTableInt(21, 1, 4, Port());
+        WriteTableInt(21, 1, 4, port);
         WriteTableInt(21, 1, 9, 1);
         TController &controller = Controller();
         controller.IP = ipStatic->text().trimmed();
-        controller.TCPPort = Port();
+        controller.TCPPort = port;
         controller.NextPageClass = PageClass<TfmCheckRNDIS>();
     });
     ShowInfo(QStringLiteral("Настройки RNDIS успешно записаны.\r\nПерезагрузите устройство и нажмите \"ОК\""), this);

@@ -154,7 +154,8 @@ void TfmSearchDevice::UpdateView()
     if (AllFinished()) {
         gifProgress->hide();
         Timer->stop();
-        lblStatus->setText(QStringLiteral("Поиск завершен"));
+        lblStatus->setText(FSearchDevices.isEmpty() ? QStringLiteral("Поиск завершен: COM-порты не найдены")
+                                                    : QStringLiteral("Поиск завершен"));
         btnStart->setEnabled(true);
         btnStop->setEnabled(false);
     } else {

@@ -24,6 +24,7 @@ using namespace Pelvane;
 namespace {
 constexpr int ConnectionType_TCP = 6;
 constexpr int ConnectionTimeout = 2000;
+const QString DevicesCaption = QStringLiteral("Устройства в сети (поиск по UDP) :");
 } // namespace
 
 TfmTCPParams::TfmTCPParams(QWidget *parent)
@@ -43,7 +44,7 @@ TfmTCPParams::TfmTCPParams(QWidget *parent)
     edtTCPPort = new QLineEdit(this);
     edtTCPPort->setObjectName(QStringLiteral("edtTCPPort"));
     edtTCPPort->setToolTip(QStringLiteral("TCPPort"));
-    edtTCPPort->setValidator(new QIntValidator(0, 65535, edtTCPPort));
+    edtTCPPort->setValidator(new QIntValidator(1, 65535, edtTCPPort));
     edtTCPPort->setFixedWidth(80);
     lblTCPPort = new QLabel(QStringLiteral("Порт:"), this);
     lblTCPPort->setBuddy(edtTCPPort);
@@ -54,7 +55,8 @@ TfmTCPParams::TfmTCPParams(QWidget *parent)
     lblInfo->setObjectName(QStringLiteral("lblInfo"));
     lblInfo->setWordWrap(true);
     lblInfo->setTextFormat(Qt::PlainText);
-    lblDevices = new QLabel(QStringLiteral("Устройства в сети (поиск по UDP) :"), this);
+    lblDevices = new QLabel(DevicesCaption, this);
+    lblDevices->setObjectName(QStringLiteral("lblDevices"));
     gifProgress = new TBusyIndicator(this);
     gifProgress->setObjectName(QStringLiteral("gifProgress"));
     gifProgress->hide();
@@ -115,8 +117,16 @@ void TfmTCPParams::PageShown()
     lblInfo->clear();
     ListView->clear();
     driver.Disconnect();
-    FSearch->Start(AnnouncementPort());
-    gifProgress->show();
+    // Another program may hold the port: the search is then off, and the
+    // user is told so beside the list.
+    const int port = AnnouncementPort();
+    const bool listening = FSearch->Start(port);
+    lblDevices->setText(listening ? DevicesCaption
+                                  : DevicesCaption + QStringLiteral(" не удалось открыть UDP порт %1: %2")
+                                                         .arg(port)
+                                                         .arg(FSearch->ErrorString()));
+    lblDevices->setStyleSheet(listening ? QString() : QStringLiteral("color: #d00000"));
+    gifProgress->setVisible(listening);
 }
 
 void TfmTCPParams::DeviceFound(TTCPSearchItem *item)
@@ -128,13 +138,17 @@ void TfmTCPParams::DeviceFound(TTCPSearchItem *item)
 void TfmTCPParams::btnCheckConnectionClick()
 {
     TController &controller = Controller();
-    RunAndDisconnect([this, &controller] {
+    // A new check: only its own success lets the user on.
+    controller.EnableNext(false);
+    lblInfo->clear();
+    const int port = PortOf(edtTCPPort->text(), QStringLiteral("Порт"));
+    RunAndDisconnect([this, &controller, port] {
         TZentor &driver = Driver();
         driver.setConnectionType(ConnectionType_TCP);
         driver.setProtocolType(0);
         driver.setComputerName(edtIP->text().trimmed());
         driver.setUseIPAddress(false);
-        driver.setTCPPort(edtTCPPort->text().toInt());
+        driver.setTCPPort(port);
         driver.setTCPConnectionTimeout(ConnectionTimeout);
         if (driver.GetECRStatus() != 0) {
             lblInfo->setText(QStringLiteral("Нет связи с устройством"));
@@ -166,6 +180,12 @@ void TfmTCPParams::Prev()
     Driver().Disconnect();
     StopListening();
     Controller().EnableNext(true);
+}
+
+void TfmTCPParams::Home()
+{
+    Driver().Disconnect();
+    StopListening();
 }
 
 void TfmTCPParams::CloseEvent()

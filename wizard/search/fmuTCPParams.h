@@ -20,6 +20,7 @@ public:
     void PageShown() override;
     void Next() override;
     void Prev() override;
+    void Home() override;
     void CloseEvent() override;
 
     TTCPDeviceSearch &Search() { return *FSearch; }

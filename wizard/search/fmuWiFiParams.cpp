@@ -1,5 +1,6 @@
 #include "fmuWiFiParams.h"
 
+#include "Errors.h"
 #include "Prompter.h"
 #include "fmuOFDExchangeState.h"
 #include "untController.h"
@@ -30,11 +31,9 @@ TfmWiFiParams::TfmWiFiParams(QWidget *parent)
     AddRow(new QLabel(QStringLiteral("Точка доступа WiFI:"), this), edtWiFiSSID);
     AddRow(new QLabel(QStringLiteral("Пароль WiFi:"), this), edtWiFiPass);
     AddRow(nullptr, chkDHCP);
-    // The device's own address is kept as it is read; only the other
-    // addresses are shown.
+    // A static configuration needs the device's own address: it is shown
+    // and asked for like the others.
     AddRow(lblStatic, ipStatic);
-    lblStatic->hide();
-    ipStatic->hide();
     AddRow(lblMask, ipMask);
     AddRow(lblGateway, ipGateway);
     AddRow(lblDNS, ipDNS);
@@ -69,7 +68,13 @@ void TfmWiFiParams::PageShown()
 
 void TfmWiFiParams::Next()
 {
-    RunAndDisconnect([this] {
+    // Nothing is written before the settings are complete.
+    if (edtWiFiSSID->text().trimmed().isEmpty())
+        throw Exception(QStringLiteral("Введите значение \"Точка доступа WiFI\"!"));
+    if (!chkDHCP->isChecked())
+        CheckStaticAddress();
+    const int port = Port();
+    RunAndDisconnect([this, port] {
         WriteLinkKind(true);
         WriteTableStr(21, 1, 7, edtWiFiSSID->text());
         WriteTableStr(21, 1, 8, edtWiFiPass->text());
@@ -83,7 +88,7 @@ void TfmWiFiParams::Next()
             WriteTableStr(22, 1, 5, ipDNS->text().trimmed());
         }
         WriteTableInt(21, 1, 9, 0);
-        WriteTableInt(21, 1, 4, Port());
+        WriteTableInt(21, 1, 4, port);
         // The device checks its link itself; the exchange state tells.
         Controller().NextPageClass = PageClass<TfmOFDExchangeState>();
     });

@@ -47,6 +47,9 @@ void TCheckLANWorkTask::Execute()
     FIsRNDIS = controller.IsRNDIS;
     FIP = controller.IP;
     FTCPPort = controller.TCPPort;
+    // The run starts here, not on the worker: a stop pressed before the
+    // worker's first step is kept.
+    FState.Start(2);
     TWorkThread::Execute();
 }
 
@@ -70,7 +73,7 @@ void TCheckLANWorkTask::DoExecute()
 
 void TCheckLANWorkTask::CheckLAN()
 {
-    FState.Start(2);
+    FState.CheckStopFlag();
     QString address;
     int port = 0;
     if (FIsRNDIS) {
@@ -101,6 +104,7 @@ void TCheckLANWorkTask::CheckLAN()
         port = ReadTableInt(21, 1, 4);
     }
 
+    FState.CheckStopFlag();
     FState.SetText(QStringLiteral("Подключение по сети... %1: %2").arg(address).arg(port));
     Driver().Disconnect();
 

@@ -1,5 +1,6 @@
 #include "untNetParamsPage.h"
 
+#include "Errors.h"
 #include "untWizardDriver.h"
 
 #include <QCheckBox>
@@ -116,7 +117,17 @@ void TNetParamsPage::ReadPort()
 
 int TNetParamsPage::Port() const
 {
-    return edtTCPPort->text().trimmed().toInt();
+    return PortOf(edtTCPPort->text(), QStringLiteral("Порт"));
+}
+
+void TNetParamsPage::CheckStaticAddress() const
+{
+    const QString address = ipStatic->text().trimmed();
+    if (address.isEmpty())
+        throw Exception(QStringLiteral("Введите значение \"IP адрес\"!"));
+    const QStringList parts = address.split(QLatin1Char('.'));
+    if (parts.size() != 4 || parts.contains(QString()) || address == QStringLiteral("0.0.0.0"))
+        throw Exception(QStringLiteral("Введен некорректный IP адрес: %1").arg(address));
 }
 
 void TNetParamsPage::WriteLinkKind(bool wifi)

@@ -27,7 +27,10 @@ protected:
     // Cells shared by the pages: (21, 1, 4) and the fields, and the writes
     // that start every page's Next: (21, 1, 3) := 1, (21, 1, 6) := wifi.
     void ReadPort();
+    // The port field, 1 to 65535; raises otherwise.
     int Port() const;
+    // A static configuration needs the device's own address, all four numbers.
+    void CheckStaticAddress() const;
     static void WriteLinkKind(bool wifi);
     // The address fields as the Ethernet table holds them.
     void ReadEthernetAddresses();

@@ -1,0 +1,89 @@
+#include "EmuSymbols.h"
+
+#include <zint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+// The library keeps a symbol's modules packed eight to a byte.
+bool ModuleSet(const zint_symbol &symbol, int row, int column)
+{
+    return (symbol.encoded_data[row][column >> 3] >> (column & 7)) & 1;
+}
+
+constexpr int kMaxModuleSize = 32;
+constexpr int kMaxHeight = 4096;
+
+} // namespace
+
+TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request)
+{
+    TEmuSymbolResult result;
+    if (request.moduleSize < 1 || request.moduleSize > kMaxModuleSize || request.height < 0
+        || request.height > kMaxHeight || request.quietModules < 0 || request.quietModules > 16) {
+        result.error = QStringLiteral("bad module size, height or quiet zone");
+        return result;
+    }
+    if (request.data.isEmpty()) {
+        result.error = QStringLiteral("no data");
+        return result;
+    }
+    const std::unique_ptr<zint_symbol, void (*)(zint_symbol *)> symbol(ZBarcode_Create(), ZBarcode_Delete);
+    if (!symbol) {
+        result.error = QStringLiteral("out of memory");
+        return result;
+    }
+    symbol->symbology = request.symbology;
+    symbol->input_mode = DATA_MODE;
+    symbol->show_hrt = 0;
+    const int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(request.data.constData()),
+                                     int(request.data.size()));
+    // An option the library overrides (an unknown symbology among them) is refused too.
+    if (code >= ZINT_ERROR || code == ZINT_WARN_INVALID_OPTION || symbol->rows < 1 || symbol->width < 1) {
+        result.error = QString::fromLatin1(symbol->errtxt);
+        if (result.error.isEmpty())
+            result.error = QStringLiteral("symbology refused");
+        return result;
+    }
+
+    const int m = request.moduleSize;
+    const int rows = symbol->rows;
+    // Row heights in dots: a linear symbol takes the height asked for (or
+    // the library's), a matrix one its modules; stacked rows share it.
+    QList<int> heights;
+    const bool matrix = std::all_of(symbol->row_height, symbol->row_height + rows,
+                                    [](float h) { return h <= 1.0f; });
+    for (int r = 0; r < rows; ++r) {
+        int h = m;
+        if (request.height > 0 && !matrix)
+            h = qMax(1, request.height / rows);
+        else if (!matrix)
+            h = qMax(1, int(std::lround(symbol->row_height[r] * m)));
+        heights.append(h);
+    }
+    const int quiet = request.quietModules * m;
+    int total = 2 * quiet;
+    for (int h : heights)
+        total += h;
+    if (symbol->width * m + 2 * quiet > 16 * 1024 || total > 16 * 1024) {
+        result.error = QStringLiteral("symbol too large");
+        return result;
+    }
+    result.picture = TEmuBitmap::Blank(symbol->width * m + 2 * quiet, total);
+    int y = quiet;
+    for (int r = 0; r < rows; ++r) {
+        for (int c = 0; c < symbol->width; ++c) {
+            if (!ModuleSet(*symbol, r, c))
+                continue;
+            for (int dy = 0; dy < heights[r]; ++dy)
+                for (int dx = 0; dx < m; ++dx)
+                    result.picture.SetDot(quiet + c * m + dx, y + dy, true);
+        }
+        y += heights[r];
+    }
+    result.ok = true;
+    return result;
+}

@@ -1,0 +1,35 @@
+#pragma once
+// Symbols the emulated printer draws (barcodes, QR codes and the like): one
+// wrapper over the symbol library that turns a symbology, the data, the
+// module size and the height into a picture of dots, or a refusal.
+
+#include "EmuPaper.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Symbology numbers of the symbol library the emulator uses.
+enum TEmuSymbology {
+    SymCode128 = 20,
+    SymEan13 = 13,
+    SymQrCode = 58,
+    SymPdf417 = 55,
+    SymDataMatrix = 71,
+    SymAztec = 92,
+};
+
+struct TEmuSymbolRequest {
+    int symbology = SymQrCode;
+    QByteArray data;
+    int moduleSize = 2;      // dots a module takes, both ways
+    int height = 0;          // dots of a linear symbol (0: the library's own)
+    int quietModules = 0;    // white modules around the symbol
+};
+
+struct TEmuSymbolResult {
+    bool ok = false;
+    TEmuBitmap picture;
+    QString error;           // the library's reason for a refusal
+};
+
+TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request);
