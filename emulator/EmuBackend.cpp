@@ -52,6 +52,8 @@ TEmuBackend::~TEmuBackend()
 {
     // The ports this instance locked are free again.
     EmuReleasePortLocks(&FProps);
+    if (TEmuStore *store = FWorld->Store())
+        store->ReleasePorts(quintptr(&FProps));
 }
 
 QVariant TEmuBackend::Get(Prop id)
@@ -114,6 +116,16 @@ int TEmuBackend::Call(Method id)
 
     FWorld->NoteReached(device);
     std::lock_guard lock(device->Lock());
+    // One call, one transaction of the world's store: a store that stays
+    // busy or cannot be read is a device that does not answer.
+    TEmuStore *store = device->Store();
+    if (store && !store->Begin(*device))
+        return Finish(emu::ResNoLink, QString(), QString());
+    struct TAbort {
+        TEmuStore *store;
+        TEmuDevice &device;
+        ~TAbort() { if (store) store->Abort(device); }
+    } abort{store, *device};
     FProps.Set(Prop::Connected, true);
     TEmuCall call(*FWorld, FProps, device.get());
     int scripted = 0;
@@ -149,7 +161,9 @@ int TEmuBackend::Call(Method id)
     // connected through.
     if (FReached && !FReached->tcp && code == 0 && device->SerialPoint().comNumber == FReached->serial.comNumber)
         FReached->serial = device->SerialPoint();
-    device->PersistLocked();
+    abort.store = nullptr;
+    if (store && !store->Commit(*device))
+        return Finish(emu::ResNoLink, input, QString());
     return Finish(code, input, output);
 }
 

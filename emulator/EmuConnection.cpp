@@ -27,6 +27,7 @@ int ShowProperties(TEmuCall &call)
     data.tcpPort = call.Int(Prop::TCPPort);
     data.timeout = call.Int(Prop::Timeout);
     data.password = call.Int(Prop::Password);
+    data.storeProblem = call.World().StoreProblem();
     if (!RunEmuDialog(data))
         return emu::ResOk;
     call.Set(Prop::ConnectionType, data.connectionType);

@@ -4,12 +4,15 @@
 #include "EmuFiscalStorage.h"
 #include "EmuLink.h"
 #include "EmuNotifications.h"
+#include "EmuRegisters.h"
 #include "EmuSchema.h"
+#include "EmuStore.h"
 #include "FiscalNumbers.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -44,13 +47,70 @@ QJsonValue TagValueToJson(const QVariant &value)
     return o;
 }
 
-QVariant TagValueFromJson(const QJsonObject &o)
+// Loading checks every value against what a call could have written, so
+// that a damaged or foreign file cannot feed the arithmetic of the device
+// with values no call makes (a fault is the reason, kept in error).
+constexpr qint64 kMaxTimeMs = 253402300799999LL;      // 9999-12-31 23:59:59.999 UTC
+constexpr double kMaxTagDays = 2958466.0;             // the same as a TDateTime
+constexpr qint64 kMaxAmount = qint64(1) << 53;        // amounts and totals (raw)
+constexpr qint64 kMaxCounter = 0x7FFFFFFE;            // numbers a call counts up
+constexpr int kMaxTagDepth = 16;                      // STLV nesting
+
+struct TLoadCheck {
+    QString &error;
+    bool Fail(const QString &what)
+    {
+        if (error.isEmpty())
+            error = what;
+        return false;
+    }
+    // An integer kept as decimal text or as a JSON number; absent: fallback.
+    bool Int64(const QJsonObject &o, const QString &key, qint64 min, qint64 max, qint64 fallback, qint64 &out)
+    {
+        out = fallback;
+        if (!o.contains(key))
+            return true;
+        const QJsonValue v = o.value(key);
+        bool ok = false;
+        if (v.isString()) {
+            out = v.toString().toLongLong(&ok);
+        } else if (v.isDouble()) {
+            const double d = v.toDouble();
+            ok = d >= double(min) && d <= double(max) && d == std::floor(d);
+            if (ok)
+                out = qint64(d);
+        }
+        if (!ok || out < min || out > max)
+            return Fail(QStringLiteral("\"%1\" out of range").arg(key));
+        return true;
+    }
+    bool Int(const QJsonObject &o, const QString &key, qint64 min, qint64 max, int fallback, int &out)
+    {
+        qint64 v = 0;
+        if (!Int64(o, key, min, max, fallback, v))
+            return false;
+        out = int(v);
+        return true;
+    }
+};
+
+bool TagValueFromJson(const QJsonObject &o, QVariant &value, TLoadCheck &check)
 {
-    if (o.contains(QStringLiteral("time")))
-        return QVariant::fromValue(TDateTime{o.value(QStringLiteral("time")).toDouble()});
-    if (o.contains(QStringLiteral("text")))
-        return o.value(QStringLiteral("text")).toString();
-    return o.value(QStringLiteral("number")).toString().toULongLong();
+    if (o.contains(QStringLiteral("time"))) {
+        const double days = o.value(QStringLiteral("time")).toDouble();
+        if (!(days >= -kMaxTagDays && days <= kMaxTagDays))
+            return check.Fail(QStringLiteral("tag time out of range"));
+        value = QVariant::fromValue(TDateTime{days});
+    } else if (o.contains(QStringLiteral("text"))) {
+        value = o.value(QStringLiteral("text")).toString();
+    } else {
+        bool ok = true;
+        const QString text = o.value(QStringLiteral("number")).toString();
+        value = text.isEmpty() ? qulonglong(0) : text.toULongLong(&ok);
+        if (!ok)
+            return check.Fail(QStringLiteral("tag value out of range"));
+    }
+    return true;
 }
 
 QJsonObject TagToJson(const TEmuTag &tag)
@@ -67,19 +127,36 @@ QJsonObject TagToJson(const TEmuTag &tag)
     return o;
 }
 
-TEmuTag TagFromJson(const QJsonObject &o)
+bool TagFromJson(const QJsonObject &o, TEmuTag &tag, TLoadCheck &check, int depth = 0)
 {
-    TEmuTag tag;
-    tag.number = o.value(QStringLiteral("number")).toInt();
-    tag.type = o.value(QStringLiteral("type")).toInt();
-    tag.value = TagValueFromJson(o.value(QStringLiteral("value")).toObject());
+    if (depth > kMaxTagDepth)
+        return check.Fail(QStringLiteral("tags nested too deep"));
+    if (!check.Int(o, QStringLiteral("number"), 0, 0xFFFF, 0, tag.number)
+        || !check.Int(o, QStringLiteral("type"), TagByte, TagSTLV, 0, tag.type)
+        || !TagValueFromJson(o.value(QStringLiteral("value")).toObject(), tag.value, check))
+        return false;
     tag.operation = o.value(QStringLiteral("operation")).toBool();
-    for (const QJsonValue &child : o.value(QStringLiteral("children")).toArray())
-        tag.children.append(TagFromJson(child.toObject()));
-    return tag;
+    for (const QJsonValue &child : o.value(QStringLiteral("children")).toArray()) {
+        TEmuTag c;
+        if (!TagFromJson(child.toObject(), c, check, depth + 1))
+            return false;
+        tag.children.append(c);
+    }
+    return true;
 }
 
-QJsonObject FsToJson(const TEmuFsState &fs)
+bool TagsFromJson(const QJsonArray &array, QList<TEmuTag> &tags, TLoadCheck &check)
+{
+    for (const QJsonValue &value : array) {
+        TEmuTag tag;
+        if (!TagFromJson(value.toObject(), tag, check))
+            return false;
+        tags.append(tag);
+    }
+    return true;
+}
+
+QJsonObject FsToJson(const TEmuFsState &fs, bool withArchive)
 {
     QJsonObject o;
     o.insert(QStringLiteral("phase"), int(fs.phase));
@@ -94,56 +171,51 @@ QJsonObject FsToJson(const TEmuFsState &fs)
     for (int number : fs.registrations)
         registrations.append(number);
     o.insert(QStringLiteral("registrations"), registrations);
-    QJsonArray archive;
-    for (const TEmuFsDocument &doc : fs.archive) {
-        QJsonObject d;
-        d.insert(QStringLiteral("number"), doc.number);
-        d.insert(QStringLiteral("type"), doc.type);
-        d.insert(QStringLiteral("time"), QString::number(doc.time));
-        d.insert(QStringLiteral("session"), doc.session);
-        d.insert(QStringLiteral("fiscalSign"), QString::number(doc.fiscalSign));
-        d.insert(QStringLiteral("data"), QJsonObject::fromVariantMap(doc.data));
-        QJsonArray tags;
-        for (const TEmuTag &tag : doc.tags)
-            tags.append(TagToJson(tag));
-        d.insert(QStringLiteral("tags"), tags);
-        d.insert(QStringLiteral("ticket"), doc.ticket);
-        archive.append(d);
+    if (withArchive) {
+        QJsonArray archive;
+        for (const TEmuFsDocument &doc : fs.archive)
+            archive.append(emu::DocumentToJson(doc));
+        o.insert(QStringLiteral("archive"), archive);
     }
-    o.insert(QStringLiteral("archive"), archive);
     o.insert(QStringLiteral("notifications"), emu::NotificationsToJson(fs));
     return o;
 }
 
-TEmuFsState FsFromJson(const QJsonObject &o)
+bool FsFromJson(const QJsonObject &o, TEmuFsState &fs, TLoadCheck &check)
 {
-    TEmuFsState fs;
-    fs.phase = TEmuFsPhase(qBound(0, o.value(QStringLiteral("phase")).toInt(), int(TEmuFsPhase::ArchiveClosed)));
+    int phase = 0;
+    if (!check.Int(o, QStringLiteral("phase"), 0, int(TEmuFsPhase::ArchiveClosed), 0, phase)
+        || !check.Int64(o, QStringLiteral("expires"), -kMaxTimeMs, kMaxTimeMs, 0, fs.expires)
+        || !check.Int(o, QStringLiteral("currentDocument"), 0, 0xFF, 0, fs.currentDocument))
+        return false;
+    fs.phase = TEmuFsPhase(phase);
     fs.debug = o.value(QStringLiteral("debug")).toBool(true);
-    fs.key = o.value(QStringLiteral("key")).toString().toUInt();
-    fs.currentDocument = o.value(QStringLiteral("currentDocument")).toInt();
+    qint64 key = 0;
+    if (!check.Int64(o, QStringLiteral("key"), 0, 0xFFFFFFFFLL, 0, key))
+        return false;
+    fs.key = quint32(key);
     fs.documentData = o.value(QStringLiteral("documentData")).toBool();
     fs.exchangeSuspended = o.value(QStringLiteral("exchangeSuspended")).toBool();
-    fs.expires = o.value(QStringLiteral("expires")).toString().toLongLong();
     fs.keysUpdated = o.value(QStringLiteral("keysUpdated")).toBool();
-    for (const QJsonValue &number : o.value(QStringLiteral("registrations")).toArray())
-        fs.registrations.append(number.toInt());
+    for (const QJsonValue &number : o.value(QStringLiteral("registrations")).toArray()) {
+        const double n = number.toDouble();
+        if (!(n >= 1 && n <= kMaxCounter))
+            return check.Fail(QStringLiteral("registration out of range"));
+        fs.registrations.append(int(n));
+    }
     for (const QJsonValue &value : o.value(QStringLiteral("archive")).toArray()) {
-        const QJsonObject d = value.toObject();
         TEmuFsDocument doc;
-        doc.number = d.value(QStringLiteral("number")).toInt();
-        doc.type = d.value(QStringLiteral("type")).toInt();
-        doc.time = d.value(QStringLiteral("time")).toString().toLongLong();
-        doc.session = d.value(QStringLiteral("session")).toInt();
-        doc.fiscalSign = d.value(QStringLiteral("fiscalSign")).toString().toUInt();
-        doc.data = d.value(QStringLiteral("data")).toObject().toVariantMap();
-        for (const QJsonValue &tag : d.value(QStringLiteral("tags")).toArray())
-            doc.tags.append(TagFromJson(tag.toObject()));
-        doc.ticket = d.value(QStringLiteral("ticket")).toBool();
+        if (!emu::DocumentFromJson(value.toObject(), doc, check.error))
+            return false;
         fs.archive.append(doc);
     }
     emu::NotificationsFromJson(o.value(QStringLiteral("notifications")).toObject(), fs);
-    return fs;
+    for (const TEmuNotification &n : fs.notifications)
+        if (n.number < 1 || n.number > kMaxCounter || n.time < -kMaxTimeMs || n.time > kMaxTimeMs)
+            return check.Fail(QStringLiteral("notification out of range"));
+    if (fs.lastNotification < 0 || fs.lastNotification > kMaxCounter)
+        return check.Fail(QStringLiteral("notification out of range"));
+    return true;
 }
 
 QDateTime DeviceNow(const TEmuState &s) { return DriverNow().addMSecs(s.clockOffsetMs); }
@@ -214,22 +286,25 @@ TEmuSerialPoint TEmuDevice::SerialPoint() const { std::lock_guard l(FEndpointLoc
 TEmuTcpPoint TEmuDevice::TcpPoint() const { std::lock_guard l(FEndpointLock); return FTcp; }
 void TEmuDevice::SetSerialPoint(const TEmuSerialPoint &point)
 {
-    std::lock_guard l(FLock);
-    {
+    Modify([&](TEmuState &) {
         std::lock_guard e(FEndpointLock);
         FSerial = point;
-    }
-    PersistLocked();
+    });
 }
 
 void TEmuDevice::SetTcpPoint(const TEmuTcpPoint &point)
 {
-    std::lock_guard l(FLock);
-    {
+    Modify([&](TEmuState &) {
         std::lock_guard e(FEndpointLock);
         FTcp = point;
-    }
-    PersistLocked();
+    });
+}
+
+void TEmuDevice::SetEndpointsLocked(const TEmuSerialPoint &serial, const TEmuTcpPoint &tcp)
+{
+    std::lock_guard e(FEndpointLock);
+    FSerial = serial;
+    FTcp = tcp;
 }
 bool TEmuDevice::Online() const { return FOnline; }
 void TEmuDevice::SetOnline(bool online) { FOnline = online; }
@@ -251,12 +326,13 @@ void TEmuDevice::SetModel(TEmuModel model)
     });
 }
 
-TEmuModel TEmuDevice::Model() const { std::lock_guard l(FLock); return FState.model; }
-int TEmuDevice::ModelId() const { std::lock_guard l(FLock); return ModelDef(FState.model).id; }
+TEmuModel TEmuDevice::Model() const { std::lock_guard l(FLock); RefreshLocked(); return FState.model; }
+int TEmuDevice::ModelId() const { std::lock_guard l(FLock); RefreshLocked(); return ModelDef(FState.model).id; }
 
 QString TEmuDevice::SerialNumber() const
 {
     std::lock_guard l(FLock);
+    RefreshLocked();
     return emu::LogicalCell(FState, emu::kFsTable, 1, emu::kFsSerialField).toString();
 }
 
@@ -321,9 +397,9 @@ std::optional<TEmuPaperSlice> TEmuDevice::TryPaperSince(qint64 sequence) const
     return slice;
 }
 
-QList<TEmuTag> TEmuDevice::DocumentTags() const { std::lock_guard l(FLock); return FState.documentTags; }
+QList<TEmuTag> TEmuDevice::DocumentTags() const { std::lock_guard l(FLock); RefreshLocked(); return FState.documentTags; }
 
-TEmuFsState TEmuDevice::FiscalStorage() const { std::lock_guard l(FLock); return FState.fs; }
+TEmuFsState TEmuDevice::FiscalStorage() const { std::lock_guard l(FLock); RefreshLocked(); return FState.fs; }
 
 void TEmuDevice::ReplaceFiscalStorage(bool debug)
 {
@@ -353,6 +429,7 @@ void TEmuDevice::CloseDrawer()
 QVariant TEmuDevice::Cell(int table, int row, int field) const
 {
     std::lock_guard l(FLock);
+    RefreshLocked();
     return emu::CellOf(FState, table, row, field);
 }
 
@@ -361,20 +438,36 @@ void TEmuDevice::SetCell(int table, int row, int field, const QVariant &value)
     Modify([&](TEmuState &s) { emu::SetCellOf(s, table, row, field, value); });
 }
 
-TEmuState TEmuDevice::State() const { std::lock_guard l(FLock); return FState; }
+TEmuState TEmuDevice::State() const { std::lock_guard l(FLock); RefreshLocked(); return FState; }
 
-void TEmuDevice::Modify(const std::function<void(TEmuState &)> &change)
+bool TEmuDevice::Modify(const std::function<void(TEmuState &)> &change)
 {
     std::lock_guard l(FLock);
-    change(FState);
-    PersistLocked();
+    if (!FStore) {
+        change(FState);
+        return true;
+    }
+    if (!FStore->Begin(*this))
+        return false;
+    try {
+        change(FState);
+    } catch (...) {
+        FStore->Abort(*this);
+        throw;
+    }
+    return FStore->Commit(*this);
 }
 
-void TEmuDevice::SetPersistHook(std::function<void(const QByteArray &)> hook)
+void TEmuDevice::AttachStore(std::shared_ptr<TEmuStore> store)
 {
     std::lock_guard l(FLock);
-    FPersistHook = std::move(hook);
-    FLastSaved = SerializeLocked();
+    FStore = std::move(store);
+}
+
+void TEmuDevice::RefreshLocked() const
+{
+    if (FStore)
+        FStore->Refresh(const_cast<TEmuDevice &>(*this));
 }
 
 bool TEmuDevice::TakeScripted(Method method, int &code)
@@ -388,35 +481,93 @@ bool TEmuDevice::TakeScripted(Method method, int &code)
     return true;
 }
 
-void TEmuDevice::PersistLocked()
-{
-    if (!FPersistHook)
-        return;
-    QByteArray state = SerializeLocked();
-    if (state == FLastSaved)
-        return;
-    FLastSaved = state;
-    FPersistHook(state);
-}
-
 QByteArray TEmuDevice::Serialize() const
 {
     std::lock_guard l(FLock);
-    return SerializeLocked();
+    RefreshLocked();
+    return QJsonDocument(emu::StateToJson(FState, SerialPoint(), TcpPoint(), true)).toJson(QJsonDocument::Compact);
 }
 
-QByteArray TEmuDevice::SerializeLocked() const
+bool TEmuDevice::Deserialize(const QByteArray &data)
 {
-    const TEmuState &s = FState;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        return false;
+    std::lock_guard l(FLock);
+    TEmuState s;
+    TEmuSerialPoint serial = SerialPoint();
+    TEmuTcpPoint tcp = TcpPoint();
+    QString reason;
+    if (!emu::StateFromJson(doc.object(), s, serial, tcp, reason))
+        return false;
+    return Modify([&](TEmuState &state) {
+        state = std::move(s);
+        SetEndpointsLocked(serial, tcp);
+    });
+}
+
+bool operator==(const TEmuTag &a, const TEmuTag &b)
+{
+    return a.number == b.number && a.type == b.type && a.value == b.value && a.operation == b.operation
+           && a.children == b.children;
+}
+
+namespace emu {
+
+QJsonObject DocumentToJson(const TEmuFsDocument &doc)
+{
+    QJsonObject d;
+    d.insert(QStringLiteral("number"), doc.number);
+    d.insert(QStringLiteral("type"), doc.type);
+    d.insert(QStringLiteral("time"), QString::number(doc.time));
+    d.insert(QStringLiteral("session"), doc.session);
+    d.insert(QStringLiteral("fiscalSign"), QString::number(doc.fiscalSign));
+    d.insert(QStringLiteral("data"), QJsonObject::fromVariantMap(doc.data));
+    QJsonArray tags;
+    for (const TEmuTag &tag : doc.tags)
+        tags.append(TagToJson(tag));
+    d.insert(QStringLiteral("tags"), tags);
+    d.insert(QStringLiteral("ticket"), doc.ticket);
+    return d;
+}
+
+bool DocumentFromJson(const QJsonObject &d, TEmuFsDocument &doc, QString &error)
+{
+    TLoadCheck check{error};
+    qint64 sign = 0;
+    if (!check.Int(d, QStringLiteral("number"), 1, kMaxCounter, 0, doc.number)
+        || !check.Int(d, QStringLiteral("type"), 0, 0xFF, 0, doc.type)
+        || !check.Int64(d, QStringLiteral("time"), -kMaxTimeMs, kMaxTimeMs, 0, doc.time)
+        || !check.Int(d, QStringLiteral("session"), 0, kMaxCounter, 0, doc.session)
+        || !check.Int64(d, QStringLiteral("fiscalSign"), 0, 0xFFFFFFFFLL, 0, sign))
+        return false;
+    doc.fiscalSign = quint32(sign);
+    doc.data = d.value(QStringLiteral("data")).toObject().toVariantMap();
+    // Amounts and counts are used as integers: a number beyond what a call
+    // writes is damage.
+    for (auto it = doc.data.cbegin(); it != doc.data.cend(); ++it)
+        if (const int type = it.value().metaType().id(); type == QMetaType::Double || type == QMetaType::LongLong
+                                                         || type == QMetaType::ULongLong || type == QMetaType::Int) {
+            const double v = it.value().toDouble();
+            if (!(v >= -double(kMaxAmount) && v <= double(kMaxAmount)))
+                return check.Fail(QStringLiteral("document %1: \"%2\" out of range").arg(doc.number).arg(it.key()));
+        }
+    if (!TagsFromJson(d.value(QStringLiteral("tags")).toArray(), doc.tags, check))
+        return false;
+    doc.ticket = d.value(QStringLiteral("ticket")).toBool();
+    return true;
+}
+
+QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const TEmuTcpPoint &tcp,
+                        bool withArchive)
+{
     QJsonObject o;
     o.insert(QStringLiteral("version"), kStateVersion);
-    {
-        std::lock_guard e(FEndpointLock);
-        o.insert(QStringLiteral("comNumber"), FSerial.comNumber);
-        o.insert(QStringLiteral("baudRate"), FSerial.baudRate);
-        o.insert(QStringLiteral("ipAddress"), FTcp.address);
-        o.insert(QStringLiteral("tcpPort"), FTcp.port);
-    }
+    o.insert(QStringLiteral("comNumber"), serial.comNumber);
+    o.insert(QStringLiteral("baudRate"), serial.baudRate);
+    o.insert(QStringLiteral("ipAddress"), tcp.address);
+    o.insert(QStringLiteral("tcpPort"), tcp.port);
     o.insert(QStringLiteral("model"), ModelKey(s.model));
     o.insert(QStringLiteral("mode"), s.mode);
     o.insert(QStringLiteral("advancedMode"), s.advancedMode);
@@ -449,7 +600,7 @@ QByteArray TEmuDevice::SerializeLocked() const
     o.insert(QStringLiteral("documentTags"), tags);
     o.insert(QStringLiteral("stlvOpen"), s.stlvOpen);
     o.insert(QStringLiteral("stlv"), TagToJson(s.stlv));
-    o.insert(QStringLiteral("fiscalStorage"), FsToJson(s.fs));
+    o.insert(QStringLiteral("fiscalStorage"), FsToJson(s.fs, withArchive));
     const auto registers = [](const QMap<int, qint64> &values) {
         QJsonObject r;
         for (auto it = values.cbegin(); it != values.cend(); ++it)
@@ -475,19 +626,16 @@ QByteArray TEmuDevice::SerializeLocked() const
     o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
     o.insert(QStringLiteral("fiscalMemory"), emu::FiscalMemoryToJson(s.fm));
     o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
-    return QJsonDocument(o).toJson(QJsonDocument::Compact);
+    return o;
 }
 
-bool TEmuDevice::Deserialize(const QByteArray &data)
+bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, TEmuTcpPoint &tcp,
+                   QString &error)
 {
-    QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        return false;
-    const QJsonObject o = doc.object();
+    TLoadCheck check{error};
     if (o.value(QStringLiteral("version")).toInt() != kStateVersion)
-        return false;
-    TEmuState s;
+        return check.Fail(QStringLiteral("not a device state of this version"));
+    s = TEmuState();
     const QString model = o.value(QStringLiteral("model")).toString();
     if (model == ModelKey(TEmuModel::Classic))
         s.model = TEmuModel::Classic;
@@ -496,26 +644,32 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
     else if (model == ModelKey(TEmuModel::FiscalMemory))
         s.model = TEmuModel::FiscalMemory;
     else
+        return check.Fail(QStringLiteral("unknown model"));
+    if (!check.Int(o, QStringLiteral("mode"), 0, 0xFF, ModeShiftClosed, s.mode)
+        || !check.Int(o, QStringLiteral("advancedMode"), 0, 0xFF, 0, s.advancedMode)
+        || !check.Int(o, QStringLiteral("sessionNumber"), 0, kMaxCounter, 0, s.sessionNumber)
+        || !check.Int(o, QStringLiteral("documentNumber"), 0, kMaxCounter, 0, s.documentNumber)
+        || !check.Int64(o, QStringLiteral("shiftOpenedAt"), -kMaxTimeMs, kMaxTimeMs, 0, s.shiftOpenedAt)
+        || !check.Int64(o, QStringLiteral("clockOffsetMs"), -kMaxTimeMs, kMaxTimeMs, 0, s.clockOffsetMs)
+        || !check.Int(o, QStringLiteral("comNumber"), 0, 0xFFFF, serial.comNumber, serial.comNumber)
+        || !check.Int(o, QStringLiteral("baudRate"), 0, 0xFF, serial.baudRate, serial.baudRate)
+        || !check.Int(o, QStringLiteral("tcpPort"), 0, 0xFFFF, tcp.port, tcp.port))
         return false;
-    s.mode = o.value(QStringLiteral("mode")).toInt(ModeShiftClosed);
-    s.advancedMode = o.value(QStringLiteral("advancedMode")).toInt();
-    s.sessionNumber = o.value(QStringLiteral("sessionNumber")).toInt();
-    s.documentNumber = o.value(QStringLiteral("documentNumber")).toInt();
-    s.shiftOpenedAt = o.value(QStringLiteral("shiftOpenedAt")).toString().toLongLong();
-    s.clockOffsetMs = o.value(QStringLiteral("clockOffsetMs")).toString().toLongLong();
+    tcp.address = o.value(QStringLiteral("ipAddress")).toString(tcp.address);
     s.registered = o.value(QStringLiteral("registered")).toBool();
     s.receiptPaper = o.value(QStringLiteral("receiptPaper")).toBool(true);
     s.drawerOpen = o.value(QStringLiteral("drawerOpen")).toBool();
     s.coverOpen = o.value(QStringLiteral("coverOpen")).toBool();
     s.softDate = QDate::fromString(o.value(QStringLiteral("softDate")).toString(), Qt::ISODate);
     // Cells are laid over the factory tables, so that a table or field added
-    // since the file was written starts at its factory value.
+    // since the file was written starts at its factory value. A cell takes
+    // only what writing the table would take.
     const TEmuModelDef &def = ModelDef(s.model);
-    s.tables = emu::FactoryTables(def);
+    s.tables = FactoryTables(def);
     const QJsonObject tables = o.value(QStringLiteral("tables")).toObject();
     for (auto it = tables.begin(); it != tables.end(); ++it) {
         const int number = it.key().toInt();
-        const TEmuTableDef *table = emu::TableDef(def, number);
+        const TEmuTableDef *table = TableDef(def, number);
         if (!table)
             continue;
         const QJsonArray rows = it.value().toArray();
@@ -523,65 +677,87 @@ bool TEmuDevice::Deserialize(const QByteArray &data)
             const QJsonArray cells = rows.at(r).toArray();
             for (int f = 0; f < cells.size() && f < table->fields.size(); ++f) {
                 const QJsonValue cell = cells.at(f);
-                if (table->fields[f].isString && cell.isString())
-                    s.tables[number][r][f] = cell.toString();
-                else if (!table->fields[f].isString && cell.isDouble())
-                    s.tables[number][r][f] = qlonglong(cell.toDouble());
+                const TEmuFieldDef &field = table->fields[f];
+                QVariant stored;
+                if (field.isString && cell.isString()) {
+                    if (ConvertFieldValue(field, cell.toString(), stored) != 0)
+                        return check.Fail(QStringLiteral("table %1 cell %2,%3 too long").arg(number).arg(r + 1).arg(f + 1));
+                } else if (!field.isString && cell.isDouble()) {
+                    const double v = cell.toDouble();
+                    if (!(v >= double(field.min) && v <= double(field.max)) || v != std::floor(v))
+                        return check.Fail(QStringLiteral("table %1 cell %2,%3 out of range").arg(number).arg(r + 1).arg(f + 1));
+                    stored = qlonglong(v);
+                } else {
+                    continue;
+                }
+                s.tables[number][r][f] = stored;
             }
         }
     }
-    for (const QJsonValue &tag : o.value(QStringLiteral("documentTags")).toArray())
-        s.documentTags.append(TagFromJson(tag.toObject()));
+    if (!TagsFromJson(o.value(QStringLiteral("documentTags")).toArray(), s.documentTags, check))
+        return false;
     s.stlvOpen = o.value(QStringLiteral("stlvOpen")).toBool();
-    s.stlv = TagFromJson(o.value(QStringLiteral("stlv")).toObject());
+    if (o.contains(QStringLiteral("stlv")) && !TagFromJson(o.value(QStringLiteral("stlv")).toObject(), s.stlv, check))
+        return false;
     if (o.contains(QStringLiteral("fiscalStorage"))) {
-        s.fs = FsFromJson(o.value(QStringLiteral("fiscalStorage")).toObject());
+        if (!FsFromJson(o.value(QStringLiteral("fiscalStorage")).toObject(), s.fs, check))
+            return false;
     } else {
         // A file from before the fiscal storage was modelled: a storage that
         // matches the registration kept in the tables.
         const int mode = s.mode;
         const int documentNumber = s.documentNumber;
         const QList<TEmuTag> tags = std::exchange(s.documentTags, {});
-        emu::FsApplyPreset(s, s.registered ? TEmuPreset::Registered : TEmuPreset::New, DeviceNow(s));
+        FsApplyPreset(s, s.registered ? TEmuPreset::Registered : TEmuPreset::New, DeviceNow(s));
         s.mode = mode;
         s.documentNumber = qMax(documentNumber, s.documentNumber);
         s.documentTags = tags;
     }
     // Registers and the buffered report came later: a file without them loads with none.
-    const auto registers = [](const QJsonObject &r) {
-        QMap<int, qint64> values;
-        for (auto it = r.begin(); it != r.end(); ++it)
-            values.insert(it.key().toInt(), it.value().toString().toLongLong());
-        return values;
+    const auto registers = [&check](const QJsonObject &r, QMap<int, qint64> &values) {
+        for (auto it = r.begin(); it != r.end(); ++it) {
+            bool ok = false;
+            const int number = it.key().toInt(&ok);
+            qint64 value = 0;
+            if (!ok || number < 0 || number >= kRegisterCount)
+                return check.Fail(QStringLiteral("register %1 does not exist").arg(it.key()));
+            if (!check.Int64(r, it.key(), -kMaxAmount, kMaxAmount, 0, value))
+                return false;
+            values.insert(number, value);
+        }
+        return true;
     };
-    s.cashRegisters = registers(o.value(QStringLiteral("cashRegisters")).toObject());
-    s.operationRegisters = registers(o.value(QStringLiteral("operationRegisters")).toObject());
+    if (!registers(o.value(QStringLiteral("cashRegisters")).toObject(), s.cashRegisters)
+        || !registers(o.value(QStringLiteral("operationRegisters")).toObject(), s.operationRegisters))
+        return false;
     for (const QJsonValue &line : o.value(QStringLiteral("bufferedZReport")).toArray())
         s.bufferedZReport.append(line.toString());
     {
         const QJsonObject r = o.value(QStringLiteral("receipt")).toObject();
-        s.receiptType = r.value(QStringLiteral("type")).toInt();
+        if (!check.Int(r, QStringLiteral("type"), 0, 0xFF, 0, s.receiptType))
+            return false;
         s.receiptCorrection = r.value(QStringLiteral("correction")).toBool();
-        for (const QJsonValue &item : r.value(QStringLiteral("items")).toArray())
-            s.receiptItems.append(item.toString().toLongLong());
+        const auto amount = [&check](const QJsonValue &v, qint64 &out) {
+            QJsonObject one;
+            one.insert(QStringLiteral("amount"), v);
+            return check.Int64(one, QStringLiteral("amount"), -kMaxAmount, kMaxAmount, 0, out);
+        };
+        for (const QJsonValue &item : r.value(QStringLiteral("items")).toArray()) {
+            qint64 value = 0;
+            if (!amount(item, value))
+                return false;
+            s.receiptItems.append(value);
+        }
         const QJsonArray totals = r.value(QStringLiteral("nonClearable")).toArray();
         for (int i = 0; i < int(s.nonClearable.size()) && i < totals.size(); ++i)
-            s.nonClearable[std::size_t(i)] = totals[i].toString().toLongLong();
+            if (!amount(totals[i], s.nonClearable[std::size_t(i)]))
+                return false;
     }
     emu::ServiceFromJson(o.value(QStringLiteral("service")).toObject(), s.service);
     emu::FiscalMemoryFromJson(o.value(QStringLiteral("fiscalMemory")).toObject(), s.fm);
-    // A file without exchange parameters loads with the defaults.
+    // A state without exchange parameters loads with the defaults.
     s.link = emu::LinkFromJson(o.value(QStringLiteral("link")).toObject());
-
-    std::lock_guard l(FLock);
-    {
-        std::lock_guard e(FEndpointLock);
-        FSerial = {o.value(QStringLiteral("comNumber")).toInt(FSerial.comNumber),
-                   o.value(QStringLiteral("baudRate")).toInt(FSerial.baudRate)};
-        FTcp = {o.value(QStringLiteral("ipAddress")).toString(FTcp.address),
-                o.value(QStringLiteral("tcpPort")).toInt(FTcp.port)};
-    }
-    FState = std::move(s);
-    FLastSaved = SerializeLocked();
     return true;
 }
+
+} // namespace emu

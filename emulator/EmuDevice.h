@@ -24,8 +24,11 @@
 #include <deque>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
+
+class TEmuStore;
 
 // The models the emulator knows. Classic keeps the fiscal storage tables at
 // 18/19; CashCore reports model flag 28 and other physical table numbers.
@@ -64,6 +67,7 @@ struct TEmuTag {
     QVariant value;
     bool operation = false;  // bound to the last operation of the document
     QList<TEmuTag> children;
+    friend bool operator==(const TEmuTag &a, const TEmuTag &b);
 };
 
 // Tag types of the driver (TagType).
@@ -101,6 +105,7 @@ struct TEmuFsDocument {
     QVariantMap data;
     QList<TEmuTag> tags;         // the tags sent while the document was open
     bool ticket = false;         // the operator's ticket received
+    friend bool operator==(const TEmuFsDocument &, const TEmuFsDocument &) = default;
 };
 
 // A notification on sold marked goods, kept until its reading is confirmed.
@@ -110,6 +115,7 @@ struct TEmuNotification {
     int number = 0;              // 1, 2, ... without gaps
     qint64 time = 0;             // device time, ms since epoch
     QByteArray data;
+    friend bool operator==(const TEmuNotification &, const TEmuNotification &) = default;
 };
 
 struct TEmuFsState {
@@ -127,6 +133,7 @@ struct TEmuFsState {
     // last one formed (saved under "notifications"; absent: none).
     QList<TEmuNotification> notifications;
     int lastNotification = 0;
+    friend bool operator==(const TEmuFsState &, const TEmuFsState &) = default;
 };
 
 // The whole state of a device; saved to the state file (except what is
@@ -181,6 +188,9 @@ struct TEmuState {
     TEmuFiscalMemory fm;
     // Exchange parameters of the interfaces (EmuLink.cpp), saved under "link".
     TEmuLinkState link;
+    // The store compares a call's state with what it saved (memberwise, so a
+    // member added above takes part without more work).
+    friend bool operator==(const TEmuState &, const TEmuState &) = default;
 };
 
 class TEmuDevice {
@@ -239,16 +249,21 @@ public:
     // invalid QVariant when missing. Writing skips the range checks.
     QVariant Cell(int table, int row, int field) const;
     void SetCell(int table, int row, int field, const QVariant &value);
-    // A copy of the state, and a change done under the device lock.
+    // A copy of the state, and a change done under the device lock. A
+    // change that the device's store cannot write is not made (false).
     TEmuState State() const;
-    void Modify(const std::function<void(TEmuState &)> &change);
+    bool Modify(const std::function<void(TEmuState &)> &change);
 
-    // Saving: the function receives the serialised state (endpoints
-    // included) after each change (called under the device lock).
-    void SetPersistHook(std::function<void(const QByteArray &)> hook);
+    // Saving. A device of a persistent world is attached to the world's
+    // store: a change is written in one transaction of the store, and what
+    // another process stored is read in before the state is used.
+    void AttachStore(std::shared_ptr<TEmuStore> store);
+    TEmuStore *Store() const { return FStore.get(); }
+    // The whole state with the archive and the endpoints (the JSON state
+    // file's device entry).
     QByteArray Serialize() const;
     // Loads a serialised state and endpoints; false (nothing changed) when
-    // it is not valid.
+    // it is not valid or a value is out of the range a call could write.
     bool Deserialize(const QByteArray &data);
 
     // For the backend and the device areas: the lock held for a whole call,
@@ -259,12 +274,12 @@ public:
     TEmuPaper &PaperLocked() { return FPaper; }
     // Counts the call and returns the next scripted code, if any.
     bool TakeScripted(Method method, int &code);
-    // Calls the persist hook when the saved part of the state changed.
-    void PersistLocked();
+    // For the store (device lock held): the endpoints set without saving,
+    // and the state brought up to what the store holds.
+    void SetEndpointsLocked(const TEmuSerialPoint &serial, const TEmuTcpPoint &tcp);
+    void RefreshLocked() const;
 
 private:
-    QByteArray SerializeLocked() const;
-
     mutable std::recursive_mutex FLock;
     // The endpoints are looked up while the device may be busy with a call:
     // they have a lock of their own, taken after FLock when both are needed.
@@ -276,6 +291,22 @@ private:
     TEmuPaper FPaper;
     std::array<std::deque<int>, MethodCount> FScripts;
     std::array<int, MethodCount> FCallCounts{};
-    std::function<void(const QByteArray &)> FPersistHook;
-    QByteArray FLastSaved;
+    std::shared_ptr<TEmuStore> FStore;
 };
+
+class QJsonObject;
+
+namespace emu {
+// The state's own serialisation, shared by the JSON state file and the
+// store: the state and endpoints as one object (without the archive when
+// withArchive is false), and back. Reading checks every value against the
+// range a call could give it; false with the reason in error when one is
+// out of range or the object is not a state.
+QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const TEmuTcpPoint &tcp,
+                        bool withArchive);
+bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, TEmuTcpPoint &tcp,
+                   QString &error);
+// One archived document (its ticket included).
+QJsonObject DocumentToJson(const TEmuFsDocument &doc);
+bool DocumentFromJson(const QJsonObject &o, TEmuFsDocument &doc, QString &error);
+} // namespace emu

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -79,6 +80,12 @@ public:
 
         auto *buttons = EmuOkCancelButtons(this);
         auto *layout = new QVBoxLayout(this);
+        if (!data.storeProblem.isEmpty()) {
+            auto *lblStoreProblem = new QLabel(data.storeProblem, this);
+            lblStoreProblem->setObjectName(QStringLiteral("lblStoreProblem"));
+            lblStoreProblem->setWordWrap(true);
+            layout->addWidget(lblStoreProblem);
+        }
         layout->addLayout(form);
         layout->addWidget(buttons);
     }

@@ -21,6 +21,7 @@ struct TEmuLinkState {
     // By interface code (0 RS-232, 1 Bluetooth, 2 USB, 3 WiFi, 128 TCP
     // socket); an interface not listed has the defaults.
     QMap<int, TEmuPortParams> ports;
+    friend bool operator==(const TEmuLinkState &, const TEmuLinkState &) = default;
 };
 
 // One logical device of the driver: a named set of connection parameters

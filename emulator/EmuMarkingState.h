@@ -13,6 +13,7 @@ struct TEmuMarkingRules {
     int reason = 0;                // reason of answer code 32
     QSet<QByteArray> badCodes;     // codes whose check code is wrong
     QSet<QByteArray> wrongStatus;  // codes the marking system rejects the planned status of
+    friend bool operator==(const TEmuMarkingRules &, const TEmuMarkingRules &) = default;
 };
 
 // A check result the storage keeps after "accept".
@@ -20,6 +21,7 @@ struct TEmuMarkingResult {
     QByteArray code;
     int checkingStatus = 0;
     int itemStatus = 0;
+    friend bool operator==(const TEmuMarkingResult &, const TEmuMarkingResult &) = default;
 };
 
 struct TEmuMarkingState {
@@ -36,4 +38,5 @@ struct TEmuMarkingState {
     // begun) and the offset of its next block.
     int readNumber = 0;
     int readOffset = 0;
+    friend bool operator==(const TEmuMarkingState &, const TEmuMarkingState &) = default;
 };

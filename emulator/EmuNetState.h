@@ -20,6 +20,7 @@ struct TEmuNetState {
     // The link to the fiscal data operator works (an address is in use and
     // the network is switched on).
     bool linkUp = true;
+    friend bool operator==(const TEmuNetState &, const TEmuNetState &) = default;
 };
 
 class TEmuDevice;

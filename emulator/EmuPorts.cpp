@@ -36,6 +36,9 @@ TPortKey PortOf(TEmuCall &call)
 int LockPort(TEmuCall &call)
 {
     const void *owner = &call.Props();
+    // A persistent world keeps its locks where every program sees them.
+    if (TEmuStore *store = call.World().Store())
+        return store->LockPort(PortOf(call).port, quintptr(owner));
     std::lock_guard guard(locksGuard);
     const auto [it, inserted] = locks.emplace(PortOf(call), owner);
     return inserted || it->second == owner ? emu::ResOk : emu::ResPortBusy;
@@ -43,6 +46,10 @@ int LockPort(TEmuCall &call)
 
 int UnlockPort(TEmuCall &call)
 {
+    if (TEmuStore *store = call.World().Store()) {
+        store->UnlockPort(PortOf(call).port, quintptr(&call.Props()));
+        return emu::ResOk;
+    }
     std::lock_guard guard(locksGuard);
     const auto it = locks.find(PortOf(call));
     if (it != locks.end() && it->second == &call.Props())

@@ -31,6 +31,7 @@ struct TEmuServiceState {
     std::array<qint64, 4> totalsAtShift{};
     // Transient: the date given to SetDate, waiting for ConfirmDate.
     QDate pendingDate;
+    friend bool operator==(const TEmuServiceState &, const TEmuServiceState &) = default;
 };
 
 // One fiscalization of the fiscal memory; its electronic control tape was
@@ -42,6 +43,7 @@ struct TEmuFmFiscalization {
     int sessionBefore = 0;     // last shift closed before it
     qint64 time = 0;           // device time, ms since epoch
     QString tapeNumber;        // the control tape activated
+    friend bool operator==(const TEmuFmFiscalization &, const TEmuFmFiscalization &) = default;
 };
 
 // One shift closed while fiscalized: its number, the day it closed and the
@@ -50,12 +52,14 @@ struct TEmuFmShift {
     int number = 0;
     qint64 time = 0;
     std::array<qint64, 4> totals{};
+    friend bool operator==(const TEmuFmShift &, const TEmuFmShift &) = default;
 };
 
 // The fiscal memory: records are only ever appended.
 struct TEmuFiscalMemory {
     QList<TEmuFmFiscalization> fiscalizations;
     QList<TEmuFmShift> shifts;
+    friend bool operator==(const TEmuFiscalMemory &, const TEmuFiscalMemory &) = default;
 };
 
 struct TEmuState;

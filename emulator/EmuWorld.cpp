@@ -10,11 +10,14 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QtGlobal>
 #include <algorithm>
 
+
 namespace {
+
+// The meta entry of the database holding the driver's own settings.
+const QString kDriverKey = QStringLiteral("world.driver");
 
 constexpr int kWorldVersion = 1;
 
@@ -29,9 +32,11 @@ TEmuWorld::TEmuWorld(QString stateFile) : FStateFile(std::move(stateFile)) {}
 
 TEmuWorld::~TEmuWorld()
 {
-    // The devices may outlive the world (tests keep them); they must not call back.
-    for (const auto &device : FDevices)
-        device->SetPersistHook(nullptr);
+    // The devices may outlive the world (tests keep them); they keep their
+    // state in memory from now on.
+    if (FStore)
+        for (const auto &device : FDevices)
+            device->AttachStore(nullptr);
 }
 
 std::shared_ptr<TEmuWorld> TEmuWorld::CreateInMemory()
@@ -44,18 +49,66 @@ std::shared_ptr<TEmuWorld> TEmuWorld::CreateInMemory()
 std::shared_ptr<TEmuWorld> TEmuWorld::CreatePersistent(const QString &stateFile)
 {
     std::shared_ptr<TEmuWorld> world(new TEmuWorld(stateFile));
-    world->Load();
+    world->Open();
     if (world->Devices().empty())
         world->AddDevice(TEmuSerialPoint(), TEmuTcpPoint());
     return world;
 }
 
-void TEmuWorld::Load()
+QString TEmuWorld::DatabaseFileFor(const QString &stateFile)
 {
-    QFile file(FStateFile);
-    if (!file.exists())
+    const QFileInfo info(stateFile);
+    return info.dir().filePath(info.completeBaseName() + QStringLiteral(".db"));
+}
+
+void TEmuWorld::Report(const QString &problem)
+{
+    if (problem.isEmpty())
         return;
+    qWarning("Emulator: %s", qPrintable(problem));
+    FStoreProblem = FStoreProblem.isEmpty() ? problem : FStoreProblem + QLatin1Char('\n') + problem;
+}
+
+void TEmuWorld::Open()
+{
+    QString problem;
+    FStore = TEmuStore::Open(DatabaseFileFor(FStateFile), problem);
+    Report(problem);
+    if (!FStore) {
+        // Nowhere to keep the state: the world lives in memory this time.
+        Report(QStringLiteral("Состояние эмулируемых устройств не сохранится после выхода из программы"));
+        return;
+    }
     std::vector<std::shared_ptr<TEmuDevice>> devices;
+    QString error;
+    if (!FStore->ReadDevices(devices, error)) {
+        QString aside;
+        const bool fresh = FStore->MoveAside(aside);
+        Report(aside + QStringLiteral(" (") + error + QLatin1Char(')'));
+        if (!fresh) {
+            FStore.reset();
+            return;
+        }
+    }
+    {
+        std::lock_guard lock(FDevicesLock);
+        FDevices = devices;
+    }
+    if (QFileInfo::exists(FStateFile)) {
+        // The state file of an older emulator: imported into an empty
+        // database, then kept as "<file>.imported".
+        if (!devices.empty() || ImportStateFile(FStateFile)) {
+            QFile::remove(FStateFile + QStringLiteral(".imported"));
+            QFile::rename(FStateFile, FStateFile + QStringLiteral(".imported"));
+        }
+    }
+}
+
+bool TEmuWorld::ImportStateFile(const QString &stateFile)
+{
+    QFile file(stateFile);
+    std::vector<std::shared_ptr<TEmuDevice>> devices;
+    QString error = QStringLiteral("файл не открывается");
     QJsonObject driver;
     bool valid = file.open(QIODevice::ReadOnly);
     if (valid) {
@@ -63,30 +116,48 @@ void TEmuWorld::Load()
         file.close();
         const QJsonObject o = doc.object();
         valid = doc.isObject() && o.value(QStringLiteral("version")).toInt() == kWorldVersion;
+        if (!valid)
+            error = QStringLiteral("не файл состояния эмулятора");
         driver = o.value(QStringLiteral("driver")).toObject();
         for (const QJsonValue &entry : o.value(QStringLiteral("devices")).toArray()) {
             if (!valid)
                 break;
-            auto device = std::make_shared<TEmuDevice>(TEmuSerialPoint(), TEmuTcpPoint());
-            valid = entry.isObject()
-                    && device->Deserialize(QJsonDocument(entry.toObject()).toJson(QJsonDocument::Compact));
+            TEmuState s;
+            TEmuSerialPoint serial;
+            TEmuTcpPoint tcp;
+            error.clear();
+            valid = entry.isObject() && emu::StateFromJson(entry.toObject(), s, serial, tcp, error);
+            if (!valid)
+                break;
+            auto device = std::make_shared<TEmuDevice>(serial, tcp, s.model);
+            device->StateLocked() = std::move(s);
             devices.push_back(device);
         }
     }
     if (!valid) {
         // Keep the unreadable file for inspection instead of overwriting it.
-        const QString bad = FStateFile + QStringLiteral(".bad");
+        const QString bad = stateFile + QStringLiteral(".bad");
         QFile::remove(bad);
-        QFile::rename(FStateFile, bad);
-        return;
+        QFile::rename(stateFile, bad);
+        Report(QStringLiteral("Файл состояния %1 не читается (%2) и отложен в файл %3")
+                   .arg(QDir::toNativeSeparators(stateFile), error, QDir::toNativeSeparators(bad)));
+        return false;
     }
     for (const auto &device : devices) {
+        if (!FStore->Add(*device)) {
+            Report(QStringLiteral("Файл состояния %1 не удалось перенести в базу данных: %2")
+                       .arg(QDir::toNativeSeparators(stateFile), FStore->LastError()));
+            return false;
+        }
         std::lock_guard lock(FDevicesLock);
         FDevices.push_back(device);
     }
-    LoadDriverSettings(driver);
-    for (const auto &device : devices)
-        Attach(device);
+    if (!driver.isEmpty()) {
+        const QByteArray value = QJsonDocument(emu::DriverSettingsToJson(emu::DriverSettingsFromJson(driver)))
+                                     .toJson(QJsonDocument::Compact);
+        FStore->ChangeValue(kDriverKey, [&value](const QByteArray &) { return value; });
+    }
+    return true;
 }
 
 std::shared_ptr<TEmuDevice> TEmuWorld::Device() const
@@ -108,9 +179,11 @@ std::shared_ptr<TEmuDevice> TEmuWorld::AddDevice(const TEmuSerialPoint &serial, 
     {
         std::lock_guard lock(FDevicesLock);
         device->SetSerialNumber(SerialFor(FDevices.size()));
-        FDevices.push_back(device);
     }
-    Attach(device);
+    if (FStore && !FStore->Add(*device))
+        qWarning("Emulator: the new device could not be stored: %s", qPrintable(FStore->LastError()));
+    std::lock_guard lock(FDevicesLock);
+    FDevices.push_back(device);
     return device;
 }
 
@@ -120,14 +193,8 @@ void TEmuWorld::RemoveDevice(const std::shared_ptr<TEmuDevice> &device)
         std::lock_guard lock(FDevicesLock);
         FDevices.erase(std::remove(FDevices.begin(), FDevices.end(), device), FDevices.end());
     }
-    device->SetPersistHook(nullptr);
-    if (FStateFile.isEmpty())
-        return;
-    std::lock_guard lock(FSaveLock);
-    FSnapshots.erase(std::remove_if(FSnapshots.begin(), FSnapshots.end(),
-                                    [&](const auto &s) { return s.first == device.get(); }),
-                     FSnapshots.end());
-    WriteLocked();
+    if (FStore)
+        FStore->Remove(*device);
 }
 
 std::shared_ptr<TEmuDevice> TEmuWorld::FindSerial(const TEmuSerialPoint &point) const
@@ -146,91 +213,34 @@ std::shared_ptr<TEmuDevice> TEmuWorld::FindTcp(const TEmuTcpPoint &point) const
     return nullptr;
 }
 
-void TEmuWorld::Attach(const std::shared_ptr<TEmuDevice> &device)
+TEmuDriverSettings TEmuWorld::StoredDriverSettings() const
 {
-    if (FStateFile.isEmpty())
-        return;
-    const TEmuDevice *key = device.get();
-    StoreSnapshot(key, device->Serialize());
-    // The hook runs under the device lock; it takes only the save lock.
-    std::weak_ptr<TEmuWorld> weak = weak_from_this();
-    device->SetPersistHook([weak, key](const QByteArray &state) {
-        if (auto world = weak.lock())
-            world->StoreSnapshot(key, state);
-    });
-}
-
-void TEmuWorld::StoreSnapshot(const TEmuDevice *device, const QByteArray &state)
-{
-    std::lock_guard lock(FSaveLock);
-    auto it = std::find_if(FSnapshots.begin(), FSnapshots.end(),
-                           [device](const auto &s) { return s.first == device; });
-    if (it == FSnapshots.end())
-        FSnapshots.emplace_back(device, state);
-    else
-        it->second = state;
-    WriteLocked();
-}
-
-void TEmuWorld::Save()
-{
-    if (FStateFile.isEmpty())
-        return;
-    for (const auto &device : Devices())
-        StoreSnapshot(device.get(), device->Serialize());
-}
-
-void TEmuWorld::WriteLocked()
-{
-    QJsonArray devices;
-    for (const auto &snapshot : FSnapshots)
-        devices.append(QJsonDocument::fromJson(snapshot.second).object());
-    QJsonObject o;
-    o.insert(QStringLiteral("version"), kWorldVersion);
-    o.insert(QStringLiteral("devices"), devices);
-    if (!FDriverSnapshot.isEmpty())
-        o.insert(QStringLiteral("driver"), QJsonDocument::fromJson(FDriverSnapshot).object());
-
-    QDir().mkpath(QFileInfo(FStateFile).absolutePath());
-    QSaveFile file(FStateFile);
-    bool ok = file.open(QIODevice::WriteOnly);
-    if (ok) {
-        file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        ok = file.write(QJsonDocument(o).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
-    }
-    if (ok)
-        QFile::setPermissions(FStateFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    else
-        qWarning("Emulator: cannot write the state file %s", qPrintable(FStateFile));
-}
-
-// The driver's settings: kept in memory, and in the state file beside the
-// devices (a file without them loads with none).
-
-void TEmuWorld::LoadDriverSettings(const QJsonObject &saved)
-{
-    std::lock_guard lock(FDriverLock);
-    FDriver = emu::DriverSettingsFromJson(saved);
-    std::lock_guard save(FSaveLock);
-    FDriverSnapshot = QJsonDocument(emu::DriverSettingsToJson(FDriver)).toJson(QJsonDocument::Compact);
+    return emu::DriverSettingsFromJson(QJsonDocument::fromJson(FStore->Value(kDriverKey)).object());
 }
 
 TEmuDriverSettings TEmuWorld::DriverSettings() const
 {
     std::lock_guard lock(FDriverLock);
-    return FDriver;
+    return FStore ? StoredDriverSettings() : FDriver;
 }
 
 void TEmuWorld::ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change)
 {
     std::lock_guard lock(FDriverLock);
-    const TEmuDriverSettings before = FDriver;
-    change(FDriver);
-    if (FStateFile.isEmpty() || FDriver == before)
+    if (!FStore) {
+        change(FDriver);
         return;
-    std::lock_guard save(FSaveLock);
-    FDriverSnapshot = QJsonDocument(emu::DriverSettingsToJson(FDriver)).toJson(QJsonDocument::Compact);
-    WriteLocked();
+    }
+    // Read, changed and written in one transaction, so that two programs
+    // changing the logical devices at once lose nothing.
+    FStore->ChangeValue(kDriverKey, [&change](const QByteArray &stored) {
+        TEmuDriverSettings settings = emu::DriverSettingsFromJson(QJsonDocument::fromJson(stored).object());
+        const TEmuDriverSettings before = settings;
+        change(settings);
+        if (settings == before)
+            return stored;
+        return QJsonDocument(emu::DriverSettingsToJson(settings)).toJson(QJsonDocument::Compact);
+    });
 }
 
 void InstallEmulator(std::shared_ptr<TEmuWorld> world)

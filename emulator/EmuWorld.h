@@ -9,6 +9,7 @@
 // The programs call InstallDefaultEmulator() in main().
 
 #include "EmuDevice.h"
+#include "EmuStore.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -22,11 +23,16 @@ public:
     // A fresh world with one default device at COM1, baud index 6, and at
     // TCP 127.0.0.1:7778 (the control's default endpoints).
     static std::shared_ptr<TEmuWorld> CreateInMemory();
-    // The same, but the devices are loaded from the file when it exists and
-    // the file is rewritten (atomically, readable by the user alone) after
-    // every change of a device's state. A file that cannot be read is moved
-    // aside to "<file>.bad" and the world starts fresh.
+    // The same, kept in the database beside the state file (DatabaseFileFor):
+    // every change of a device is stored by the call that made it, and what
+    // another process stored is read in before a call. A JSON state file
+    // left by an older emulator is imported once and renamed
+    // "<file>.imported". A database or file that cannot be read, or holds a
+    // value out of range, is moved aside to "<file>.bad" and the world starts
+    // fresh (StoreProblem says so).
     static std::shared_ptr<TEmuWorld> CreatePersistent(const QString &stateFile);
+    // "<folder>/<name>.db" for "<folder>/<name>.<any suffix>".
+    static QString DatabaseFileFor(const QString &stateFile);
 
     ~TEmuWorld();
 
@@ -51,28 +57,31 @@ public:
     void ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change);
 
     QString StateFile() const { return FStateFile; }
-    // Writes every device's state to the state file now (no-op in memory).
-    void Save();
+    // The world's database (null in memory).
+    TEmuStore *Store() const { return FStore.get(); }
+    // What went wrong with the stored state at start (empty: nothing); the
+    // settings dialog shows it.
+    QString StoreProblem() const { return FStoreProblem; }
 
 private:
     explicit TEmuWorld(QString stateFile);
-    void Load();
-    void LoadDriverSettings(const QJsonObject &saved);
-    void Attach(const std::shared_ptr<TEmuDevice> &device);
-    void StoreSnapshot(const TEmuDevice *device, const QByteArray &state);
-    void WriteLocked();
+    void Open();
+    bool ImportStateFile(const QString &file);
+    void Report(const QString &problem);
+    // The driver's settings as stored (the store's lock is not held).
+    TEmuDriverSettings StoredDriverSettings() const;
 
     QString FStateFile;
     mutable std::mutex FDevicesLock;                 // guards FDevices
     std::vector<std::shared_ptr<TEmuDevice>> FDevices;
-    std::mutex FSaveLock;                            // guards the snapshots and the file
-    std::vector<std::pair<const TEmuDevice *, QByteArray>> FSnapshots;
+    std::shared_ptr<TEmuStore> FStore;
+    QString FStoreProblem;
     mutable std::mutex FReachedLock;                 // guards FLastReached
     std::weak_ptr<TEmuDevice> FLastReached;
-    // The driver's settings; their lock is taken before the save lock.
+    // The driver's settings (in memory; a persistent world keeps them in its
+    // database, where another process may change them).
     mutable std::mutex FDriverLock;
     TEmuDriverSettings FDriver;
-    QByteArray FDriverSnapshot;                      // under the save lock
 };
 
 // A control instance attached to the world (each call of the factory makes one).
@@ -100,6 +109,8 @@ struct TEmuDialogData {
     bool resetDevice = false;   // a fresh device of the chosen model
     bool restartDevice = false; // restarts: the network tables take effect
     TEmuModel model = TEmuModel::Classic;
+    // Shown, not edited: what went wrong with the stored state at start.
+    QString storeProblem;
 };
 // Returns true when the user accepted (data then holds the new values).
 using TEmuDialogHook = std::function<bool(TEmuDialogData &data)>;

@@ -7,6 +7,7 @@ ZENTOR_PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
   qt6-serialport-dev qtkeychain-qt6-dev libgl-dev qt6-translations-l10n locales
   libbenchmark-dev
+  libsqlite3-dev
   xvfb xauth
   fonts-dejavu-core libzint-dev libzxing-dev
 )

@@ -206,7 +206,8 @@ private slots:
         }
         using P = QFileDevice;
         const auto others = P::ReadGroup | P::WriteGroup | P::ExeGroup | P::ReadOther | P::WriteOther | P::ExeOther;
-        QCOMPARE(QFile::permissions(file) & (others | P::ReadOwner | P::WriteOwner), P::ReadOwner | P::WriteOwner);
+        const QString database = TEmuWorld::DatabaseFileFor(file);
+        QCOMPARE(QFile::permissions(database) & (others | P::ReadOwner | P::WriteOwner), P::ReadOwner | P::WriteOwner);
         auto world = TEmuWorld::CreatePersistent(file);
         TZentor ecr(CreateEmuBackend(world));
         QCOMPARE(ecr.GetECRStatus(), 0);
