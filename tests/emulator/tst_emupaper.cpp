@@ -332,7 +332,10 @@ private slots:
         QList<int> seen;
         qint64 clearedAfter = 0;
         const auto poll = [&] {
-            if (f.device->PaperRevision() == revision)
+            // The revision is read before the slice, as the paper view does:
+            // read after it, a print in between would be skipped for good.
+            const quint64 now = f.device->PaperRevision();
+            if (now == revision)
                 return;
             const std::optional<TEmuPaperSlice> slice = f.device->TryPaperSince(last);
             if (!slice)
@@ -342,7 +345,7 @@ private slots:
                 last = item.sequence;
                 seen.append(item.text.toInt());
             }
-            revision = f.device->PaperRevision();
+            revision = now;
         };
         // Clear while the printer waits half way.
         while (seen.size() < kLines / 2)
