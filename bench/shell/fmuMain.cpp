@@ -38,6 +38,8 @@ constexpr int kClientWidth = 745;
 constexpr int kClientHeight = 510;
 constexpr int kTopBandHeight = 41;
 constexpr int kListWidth = 165;
+// The room the pages take at the default size: the largest page whole.
+constexpr QSize kDefaultSite(840, 780);
 constexpr int kListMinWidth = 14;
 constexpr int kListMaxDragWidth = 200;
 constexpr int kSplitterMinSize = 60;
@@ -84,13 +86,18 @@ TfmMain::TfmMain(QList<TPageGroup> groups, QWidget *parent)
         const QRect area = screen->availableGeometry();
         move(area.center() - QPoint(width() / 2, height() / 2));
     }
+    FStarting = true;
     Guarded([this] { FormCreate(); }, this);
+    FStarting = false;
 }
 
 TfmMain::~TfmMain()
 {
     Guarded([this] { SaveParams(); }, this);
     FPage = nullptr;
+    // A group shown while the others go is not made any more.
+    for (TfmTabbedPage *group : std::as_const(FGroupPages))
+        group->SetBuilder(nullptr);
     FPages.reset();
     FreeDriver();
 }
@@ -270,7 +277,6 @@ void TfmMain::FormCreate()
     FPages = std::make_unique<TPages>();
     connect(&PageNotifier(), &TPageNotifier::OnChange, this, &TfmMain::PagesChanged);
     CreatePages();
-    InitializePages();
     FitWindowToPages();
     LoadParams();
     // Pasting into the password field is checked by the field itself.
@@ -284,12 +290,45 @@ void TfmMain::FormCreate()
 
 void TfmMain::CreatePages()
 {
-    for (const TPageGroup &group : std::as_const(FGroups)) {
-        TfmTabbedPage *tabbed = AddTabbedPage(group.name);
-        for (const TPageFactory &factory : group.tabs)
-            AddTabItem(tabbed, factory);
+    // A group's pages are made when the group is first shown (or asked for
+    // its tabs, or a page of a class not made yet is looked for): the window
+    // comes up without making every page of the program.
+    for (int index = 0; index < FGroups.size(); ++index) {
+        TfmTabbedPage *tabbed = AddTabbedPage(FGroups[index].name);
+        tabbed->SetBuilder([this, index](TfmTabbedPage *group) { BuildGroup(index, group); });
     }
+    FPages->SetMakeAll([this] {
+        for (TfmTabbedPage *group : std::as_const(FGroupPages))
+            group->EnsureBuilt();
+    });
     OrderFocusChain();
+}
+
+void TfmMain::BuildGroup(int index, TfmTabbedPage *group)
+{
+    if (!FPages)
+        return;
+    const int first = FPages->Count();
+    for (const TPageFactory &factory : FGroups[index].tabs)
+        AddTabItem(group, factory);
+    // The pages of other groups a page looks for are made as it asks.
+    for (int i = first; i < FPages->Count(); ++i)
+        FPages->Items(i)->Initialize();
+    // The lists have their items now.
+    FitControlsToContents(group);
+    OrderFocusChain();
+    // The values the user left in these pages. A read error during start-up
+    // ends the start-up, as one in the window's own values does.
+    ResetComboBoxes(group);
+    const auto load = [this, group] {
+        TRegistry reg;
+        if (reg.OpenKey(ParamKey(), false))
+            LoadControlParams((QStringList{objectName()} + ControlPath(this, group)).join(QLatin1Char('.')), group, reg);
+    };
+    if (FStarting)
+        load();
+    else
+        Guarded(load, this);
 }
 
 TfmTabbedPage *TfmMain::AddTabbedPage(const QString &name)
@@ -316,14 +355,6 @@ void TfmMain::AddTabItem(TfmTabbedPage *group, const TPageFactory &factory)
     page->SetOwner(FPages.get());
 }
 
-void TfmMain::InitializePages()
-{
-    for (int i = 0; i < FPages->Count(); ++i)
-        FPages->Items(i)->Initialize();
-    // The lists have their items now.
-    FitControlsToContents(pnlSite);
-}
-
 void TfmMain::FitWindowToPages()
 {
     // The list shows whole group names.
@@ -334,10 +365,12 @@ void TfmMain::FitWindowToPages()
                                         + 4 * style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8);
     FListMaxWidth = qMax(kListMaxDragWidth, listWidth);
     ListBox->setMaximumWidth(FListMaxWidth);
-    // The site holds the largest page whole, on the screen there is.
-    const int siteWidth = qMax(kClientWidth - kListWidth, pnlSite->sizeHint().width());
+    // The site holds the largest page whole, on the screen there is (the
+    // pages are not made yet: tst_pagesfit holds every page to this size).
+    const QSize site = kDefaultSite.expandedTo(pnlSite->sizeHint());
+    const int siteWidth = qMax(kClientWidth - kListWidth, site.width());
     Splitter->setSizes({listWidth, siteWidth});
-    QSize size(listWidth + Splitter->handleWidth() + siteWidth, height() - pnlSite->height() + pnlSite->sizeHint().height());
+    QSize size(listWidth + Splitter->handleWidth() + siteWidth, height() - pnlSite->height() + site.height());
     size = size.expandedTo(QSize(kClientWidth, kClientHeight + menuBar()->sizeHint().height())).expandedTo(minimumSizeHint());
     if (QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
@@ -371,6 +404,8 @@ void TfmMain::ShowPage(TPage *page)
     if (FPage)
         FPage->UpdateObject();
     if (page) {
+        if (auto *tabbed = qobject_cast<TfmTabbedPage *>(page))
+            tabbed->EnsureBuilt();
         FSiteLayout->setCurrentWidget(page);
         page->UpdatePage();
     } else if (FPage) {

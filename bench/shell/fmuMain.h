@@ -64,7 +64,8 @@ private:
     void CreatePages();
     TfmTabbedPage *AddTabbedPage(const QString &name);
     void AddTabItem(TfmTabbedPage *group, const TPageFactory &factory);
-    void InitializePages();
+    // Makes the pages of group Index, initialises them and loads their values.
+    void BuildGroup(int index, TfmTabbedPage *group);
     // The default size: the list shows whole group names, the site the largest page.
     void FitWindowToPages();
     void OrderFocusChain();
@@ -91,6 +92,7 @@ private:
     QElapsedTimer FTickCount;
     bool FPasswordEdited = false;
     bool FCloseRequested = false;
+    bool FStarting = false;     // FormCreate runs
 
     QListWidget *ListBox = nullptr;
     QSplitter *Splitter = nullptr;

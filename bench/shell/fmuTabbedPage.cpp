@@ -31,13 +31,35 @@ void TfmTabbedPage::AddTab(TPage *page)
     page->setVisible(true);
 }
 
+void TfmTabbedPage::SetBuilder(std::function<void(TfmTabbedPage *)> builder)
+{
+    FBuilder = std::move(builder);
+}
+
+void TfmTabbedPage::EnsureBuilt() const
+{
+    if (!FBuilder)
+        return;
+    // Cleared first: the pages being made may ask for their tabs.
+    const auto builder = std::exchange(const_cast<TfmTabbedPage *>(this)->FBuilder, nullptr);
+    builder(const_cast<TfmTabbedPage *>(this));
+}
+
+void TfmTabbedPage::showEvent(QShowEvent *event)
+{
+    EnsureBuilt();
+    TPage::showEvent(event);
+}
+
 int TfmTabbedPage::TabCount() const
 {
+    EnsureBuilt();
     return FPageControl->count();
 }
 
 TPage *TfmTabbedPage::TabPage(int index) const
 {
+    EnsureBuilt();
     QWidget *sheet = FPageControl->widget(index);
     if (!sheet)
         return nullptr;

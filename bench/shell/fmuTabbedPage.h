@@ -3,6 +3,8 @@
 
 #include "untPages.h"
 
+#include <functional>
+
 class QTabWidget;
 
 class TfmTabbedPage : public TPage {
@@ -13,7 +15,17 @@ public:
     // Puts Page on a new tab, filling it; the tab's text is the page's caption.
     void AddTab(TPage *page);
 
-    QTabWidget *PageControl() const { return FPageControl; }
+    // The group's pages are made when it is first needed: when it is shown or
+    // asked for its tabs. Builder makes them (with AddTab); it runs once.
+    void SetBuilder(std::function<void(TfmTabbedPage *)> builder);
+    void EnsureBuilt() const;
+    bool Built() const { return !FBuilder; }
+
+    QTabWidget *PageControl() const
+    {
+        EnsureBuilt();
+        return FPageControl;
+    }
     int TabCount() const;
     // The page on the tab Index, or on the active tab; null for an empty tab.
     TPage *TabPage(int index) const;
@@ -23,9 +35,13 @@ public:
     void UpdatePage() override;
     void UpdateObject() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void TabChanged(int index);
 
+    std::function<void(TfmTabbedPage *)> FBuilder;
     QTabWidget *FPageControl;
     int FTabIndex = -1;          // the tab shown before the current change
     bool FAddingTab = false;

@@ -69,6 +69,15 @@ QList<QWidget *> ChildControls(const QWidget *parent)
     return out;
 }
 
+QStringList ControlPath(const QWidget *root, const QWidget *control)
+{
+    QStringList names;
+    for (const QWidget *w = control; w && w != root; w = w->parentWidget())
+        if (!IsLayoutOnly(w) || (IsComposite(w) && !w->objectName().startsWith(QLatin1String("qt_"))))
+            names.prepend(w->objectName());
+    return names;
+}
+
 void ForEachControl(const QWidget *root, const std::function<void(QWidget *)> &visit)
 {
     for (QWidget *child : ChildControls(root)) {

@@ -25,6 +25,10 @@ void SetControlTag(QWidget *control, int tag);
 // buttons, radio groups) are left out.
 QList<QWidget *> ChildControls(const QWidget *parent);
 
+// The names of the controls from below Root down to Control itself, as the
+// walk of ChildControls meets them (layout-only containers add nothing).
+QStringList ControlPath(const QWidget *root, const QWidget *control);
+
 // Visits every control below Root, depth first, children before their parent.
 void ForEachControl(const QWidget *root, const std::function<void(QWidget *)> &visit);
 

@@ -93,10 +93,20 @@ TPages::~TPages()
 
 TPage *TPages::PageByClass(const QMetaObject &cls) const
 {
-    for (TPage *page : FList)
-        if (page->metaObject()->inherits(&cls))
-            return page;
-    return nullptr;
+    const auto find = [&]() -> TPage * {
+        for (TPage *page : FList)
+            if (page->metaObject()->inherits(&cls))
+                return page;
+        return nullptr;
+    };
+    TPage *page = find();
+    if (!page && FMakeAll) {
+        // Once: a page made now may itself look for a class nobody has.
+        const std::function<void()> makeAll = std::exchange(const_cast<TPages *>(this)->FMakeAll, nullptr);
+        makeAll();
+        page = find();
+    }
+    return page;
 }
 
 void TPages::Remove(TPage *page)

@@ -67,12 +67,17 @@ public:
         return static_cast<T *>(PageByClass(T::staticMetaObject));
     }
 
+    // Pages can be made on demand: when a class is not found, MakeAll is run
+    // once (it makes every page still missing) and the class looked up again.
+    void SetMakeAll(std::function<void()> makeAll) { FMakeAll = std::move(makeAll); }
+
 private:
     friend class TPage;
     void Add(TPage *page) { FList.push_back(page); }
     void Remove(TPage *page);
 
     std::vector<TPage *> FList;
+    std::function<void()> FMakeAll;
 };
 
 // What a page operation came to, as far as the page knows it.

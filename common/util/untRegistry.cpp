@@ -30,11 +30,13 @@ struct TRegValue {
     qint32 integer = 0;
     QString string;
     QByteArray binary;
+    bool operator==(const TRegValue &) const = default;
 };
 
 struct TRegKey {
     QString path;                      // as first written
     QMap<QString, TRegValue> values;   // by folded name
+    bool operator==(const TRegKey &) const = default;
 };
 
 using TRegData = QMap<QString, TRegKey>;  // by folded path
@@ -246,9 +248,15 @@ struct TRegistry::Impl {
         if (!fileLock.lock())
             RaiseFileError("Не удается записать файл настроек \"%1\"", fileName);
         TRegData fresh = ReadStore(fileName);
+        const TRegData before = fresh;
         for (const TChange &change : changes)
             change(fresh);
-        WriteStore(fileName, fresh);
+        // Writing the values the file holds already would only cost the disk
+        // two flushes (a window saves all its values when it closes).
+        if (fresh != before || !QFileInfo::exists(fileName))
+            WriteStore(fileName, fresh);
+        else
+            QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         data = std::move(fresh);
         loaded = true;
     }

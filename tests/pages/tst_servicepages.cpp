@@ -86,7 +86,7 @@ void TstServicePages::tabsInGroupOrder()
 {
     TfmTabbedPage *group = Main().GroupPages().value(kGroupService);
     QVERIFY(group);
-    auto *tabs = group->findChild<QTabWidget *>();
+    QTabWidget *tabs = group->PageControl();
     QStringList titles;
     for (int i = 0; i < tabs->count(); ++i)
         titles << tabs->tabText(i);

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLineEdit>
+#include <QDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
@@ -112,18 +113,30 @@ void TstMainWindow::cleanup()
     FEnv.reset();
 }
 
-// Every page is initialised, in registration order, before the saved values
-// are applied; then the first group is shown.
+// The pages of the group shown at start are made and initialised, in
+// registration order, before their saved values are applied; then the group
+// is shown. Another group's pages are made when it is first needed, with
+// their saved values.
 void TstMainWindow::startUpOrder()
 {
     Store([](TRegistry &reg) {
         reg.WriteInteger(QStringLiteral("fmMain.pnlMain.pnlSite.fmTabbedPage.PageControl..fmFullStatus.cbList"), 2);
+        reg.WriteInteger(QStringLiteral("fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFN.cbList"), 1);
     });
     Main();
-    QCOMPARE(PageLog(), (QStringList{"Initialize:fmDeviceStatus", "Initialize:fmFullStatus", "Initialize:fmFN",
+    QCOMPARE(PageLog(), (QStringList{"Initialize:fmDeviceStatus", "Initialize:fmFullStatus",
                                      "UpdatePage:fmDeviceStatus"}));
     QCOMPARE(Page("fmFullStatus")->cbList->currentIndex(), 2);
     QCOMPARE(Page("fmDeviceStatus")->cbList->currentIndex(), 0);
+    QVERIFY(!Main().GroupPages().at(1)->Built());
+    PageLog().clear();
+    // Looking for a page of a class not made yet makes the others.
+    QVERIFY(Main().Pages().PageByClass<TfmTabbedPage>());
+    QVERIFY(!Main().GroupPages().at(1)->Built());
+    QVERIFY(!Main().Pages().PageByClass(QDialog::staticMetaObject));
+    QVERIFY(Main().GroupPages().at(1)->Built());
+    QCOMPARE(PageLog(), QStringList{"Initialize:fmFN"});
+    QCOMPARE(Page("fmFN")->cbList->currentIndex(), 1);
     auto *list = Find<QListWidget>("ListBox");
     QCOMPARE(list->count(), 12);
     QCOMPARE(list->item(0)->text(), QStringLiteral("  01. Состояние"));
@@ -170,7 +183,10 @@ void TstMainWindow::savedPlace()
     QCOMPARE(reg.ReadInteger(QStringLiteral("PageIndex")), row);
     QCOMPARE(reg.ReadInteger(QStringLiteral("TabIndex")), tab);
     QCOMPARE(reg.ReadInteger(QStringLiteral("MPLeft")), place.x());
-    QCOMPARE(reg.GetDataType(kPageList), TRegDataType::Integer);
+    // The values of the pages made (those of the group shown).
+    QCOMPARE(reg.GetDataType(row == 0 ? kPageList
+                                      : QStringLiteral("fmMain.pnlMain.pnlSite.fmTabbedPage_1.PageControl..fmFN.cbList")),
+             TRegDataType::Integer);
 }
 
 void TstMainWindow::switchingGroupsAndTabs()
@@ -180,7 +196,7 @@ void TstMainWindow::switchingGroupsAndTabs()
     ClickRow(0);
     QCOMPARE(PageLog(), QStringList());
     ClickRow(1);
-    QCOMPARE(PageLog(), (QStringList{"UpdateObject:fmDeviceStatus", "UpdatePage:fmFN"}));
+    QCOMPARE(PageLog(), (QStringList{"UpdateObject:fmDeviceStatus", "Initialize:fmFN", "UpdatePage:fmFN"}));
     QVERIFY(!Main().GroupPages().at(0)->isVisible());
     ClickRow(0);
     PageLog().clear();

@@ -82,6 +82,7 @@ private slots:
     void corruptFile();
     void unreadableFile();
     void twoWritersKeepEachOther();
+    void unchangedValuesAreNotRewritten();
     void defaultFileName();
 
 private:
@@ -338,6 +339,33 @@ void TstRegistry::twoWritersKeepEachOther()
     WriteBytes(FFile, "garbage");
     QVERIFY_THROWS_EXCEPTION(ERegistryException, reg.CloseKey());
     QCOMPARE(FileBytes(FFile), QByteArray("garbage"));
+}
+
+// A key closed with the values the file holds leaves the file as it is (the
+// save replaces the file, so a new inode shows a write); a changed value is
+// written.
+void TstRegistry::unchangedValuesAreNotRewritten()
+{
+    const auto save = [this](int value) {
+        TRegistry reg(FFile);
+        QVERIFY(reg.OpenKey(Key, true));
+        reg.WriteInteger(QStringLiteral("Width"), value);
+        reg.WriteString(QStringLiteral("Text"), QStringLiteral("same"));
+    };
+    const auto inode = [this] {
+        struct stat info {};
+        return ::stat(QFile::encodeName(FFile).constData(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    save(745);
+    const ino_t first = inode();
+    QVERIFY(first != 0);
+    save(745);
+    QCOMPARE(inode(), first);
+    save(800);
+    QVERIFY(inode() != first);
+    TRegistry reg(FFile);
+    QVERIFY(reg.OpenKeyReadOnly(Key));
+    QCOMPARE(reg.ReadInteger(QStringLiteral("Width")), 800);
 }
 
 void TstRegistry::defaultFileName()
