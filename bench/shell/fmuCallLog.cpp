@@ -253,7 +253,7 @@ void TfmCallLog::CreateControls()
     tvCalls->setColumnWidth(ColTime, metrics.horizontalAdvance(QStringLiteral("00:00:00.000")) + 16);
     tvCalls->setColumnWidth(ColThread, metrics.horizontalAdvance(GetRes("основной")) + 16);
     tvCalls->setColumnWidth(ColMethod, metrics.horizontalAdvance(QStringLiteral("FNBuildRegistrationReport")) + 16);
-    tvCalls->setColumnWidth(ColResult, metrics.horizontalAdvance(QStringLiteral("(0) Ошибок нет")) + 60);
+    tvCalls->setColumnWidth(ColResult, metrics.horizontalAdvance(QLatin1Char('0')) * 24);
     mmDetails = new QPlainTextEdit(spCallLog);
     mmDetails->setObjectName(QStringLiteral("mmDetails"));
     mmDetails->setReadOnly(true);
