@@ -154,8 +154,9 @@ private slots:
     }
 
     // Instances the factory makes on two worker threads and the GUI thread
-    // log at once into one ring: each entry carries its thread, each thread's
-    // calls keep their order, nothing is lost.
+    // log at once into one ring while a reader takes what is new, as the
+    // view does: each entry carries its thread, each thread's calls keep
+    // their order, the reader gets every entry once, in order.
     void threadsLogTogether()
     {
         const auto original = SetZentorBackendFactory([] { return Fake(); });
@@ -169,15 +170,32 @@ private slots:
                 zentor.ReadTable();
             }
         };
+        std::atomic<bool> written{false};
+        std::vector<TCallLogEntryPtr> read;
+        std::thread reader([&] {
+            quint64 revision = 0;
+            for (bool last = false; !last;) {
+                last = written.load();
+                if (const quint64 now = ring->Revision(); now != revision || last) {
+                    revision = now;
+                    for (TCallLogEntryPtr &entry : ring->Since(read.empty() ? 0 : read.back()->sequence))
+                        read.push_back(std::move(entry));
+                }
+                std::this_thread::yield();
+            }
+        });
         std::thread first(work, 10000);
         std::thread second(work, 20000);
         work(0);
         first.join();
         second.join();
+        written = true;
+        reader.join();
         SetZentorBackendFactory(original);
 
         const auto entries = ring->Since(0);
         QCOMPARE(int(entries.size()), 3 * kCalls);
+        QVERIFY(read == entries);
         QMap<int, QList<int>> byThread;   // thread -> table numbers in log order
         QMap<int, int> baseOfThread;
         for (std::size_t i = 0; i < entries.size(); ++i) {
