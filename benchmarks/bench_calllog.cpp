@@ -6,20 +6,17 @@
 #include "EmuWorld.h"
 #include "untDriver.h"
 
-#include <QFile>
 #include <benchmark/benchmark.h>
-#include <unistd.h>
+#include <malloc.h>
 
 namespace {
 
-// Resident memory of the process, in kilobytes.
-double ResidentKb()
+// Heap memory in use, in kilobytes (what earlier runs freed is not counted,
+// unlike the resident size).
+double HeapKb()
 {
-    QFile file(QStringLiteral("/proc/self/statm"));
-    if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> fields = file.readAll().split(' ');
-    return fields.size() > 1 ? fields[1].toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
+    const struct mallinfo2 info = mallinfo2();
+    return double(info.uordblks + info.hblkhd) / 1024.0;
 }
 
 void StatusCall(benchmark::State &state, bool logged)
@@ -55,17 +52,17 @@ void BM_RingMemory(benchmark::State &state)
         const auto world = TEmuWorld::CreateInMemory();
         const auto ring = std::make_shared<TCallLogRing>(TCallLogRing::kDefaultCapacity);
         TDriver driver(std::make_shared<TCallLogBackend>(CreateEmuBackend(world), ring));
-        const double before = ResidentKb();
+        const double before = HeapKb();
         for (int i = 0; i < TCallLogRing::kDefaultCapacity; ++i) {
             driver.setPassword(30);
             driver.GetShortECRStatus();
         }
-        const double full = ResidentKb();
+        const double full = HeapKb();
         for (int i = 0; i < TCallLogRing::kDefaultCapacity; ++i) {
             driver.setPassword(30);
             driver.GetShortECRStatus();
         }
-        const double twice = ResidentKb();
+        const double twice = HeapKb();
         state.counters["entries"] = double(ring->Size());
         state.counters["full_MB"] = (full - before) / 1024.0;
         state.counters["twice_MB"] = (twice - before) / 1024.0;
