@@ -3,6 +3,7 @@
 #include "CommandLine.h"
 #include "EmuWorld.h"
 #include "LangUtils.h"
+#include "fmuCallLog.h"
 #include "fmuExPayments.h"
 #include "fmuMain.h"
 #include "fmuPaper.h"
@@ -24,6 +25,8 @@ int main(int argc, char *argv[])
 
     InstallTranslation(QStringLiteral("TravonTst"));
     const std::shared_ptr<TEmuWorld> world = InstallDefaultEmulator();
+    // Every control instance made from now on, by any thread, is logged.
+    const std::shared_ptr<TCallLogRing> callLog = TfmCallLog::InstallLog();
     RegisterAllPages();
 
     int result = 0;
@@ -33,6 +36,7 @@ int main(int argc, char *argv[])
         TfmMain window;
         if (world)
             window.AddViewDock(new TfmPaper(world, &window));
+        window.AddViewDock(new TfmCallLog(callLog, &window), Qt::BottomDockWidgetArea);
         window.show();
         if (line.closeWhenShown)
             CloseWhenShown(&window);

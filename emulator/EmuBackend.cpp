@@ -100,8 +100,17 @@ int TEmuBackend::Finish(int code, const QString &input, const QString &output)
     return code;
 }
 
+bool TEmuBackend::LastExchange(QString &input, QString &output) const
+{
+    input = FExchangeInput;
+    output = FExchangeOutput;
+    return true;
+}
+
 int TEmuBackend::Call(Method id)
 {
+    FExchangeInput.clear();
+    FExchangeOutput.clear();
     const TEmuMethodDef *def = FindEmuMethod(id);
     if (def && !def->needsDevice)
         return CallDriver(id, *def);
@@ -157,13 +166,19 @@ int TEmuBackend::Call(Method id)
         input = emu::RequestFrame(def->command, def->access != TEmuAccess::None, request);
         output = code >= 0 ? emu::AnswerFrame(def->command, code, call.AnswerData()) : QString();
     }
+    if (call.HasFrames() || (def && def->command != 0)) {
+        FExchangeInput = input;
+        FExchangeOutput = output;
+    }
     // The driver follows the device to the rate it set on the port it is
     // connected through.
     if (FReached && !FReached->tcp && code == 0 && device->SerialPoint().comNumber == FReached->serial.comNumber)
         FReached->serial = device->SerialPoint();
     abort.store = nullptr;
-    if (store && !store->Commit(*device))
+    if (store && !store->Commit(*device)) {
+        FExchangeOutput.clear();
         return Finish(emu::ResNoLink, input, QString());
+    }
     return Finish(code, input, output);
 }
 

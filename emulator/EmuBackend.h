@@ -5,10 +5,11 @@
 #include "EmuDispatch.h"
 #include "EmuLink.h"
 #include "EmuWorld.h"
+#include "ZentorExchange.h"
 
 #include <optional>
 
-class TEmuBackend : public IZentorBackend {
+class TEmuBackend : public IZentorBackend, public IZentorExchange {
 public:
     explicit TEmuBackend(std::shared_ptr<TEmuWorld> world);
     ~TEmuBackend() override;
@@ -16,6 +17,7 @@ public:
     QVariant Get(Prop id) override;
     void Set(Prop id, const QVariant &value) override;
     int Call(Method id) override;
+    bool LastExchange(QString &input, QString &output) const override;
 
 private:
     // The device of the call: at the endpoint of the settings for Connect
@@ -31,6 +33,9 @@ private:
     // itself (the settings dialog, the active logical device), even when
     // the connection properties change meanwhile.
     std::optional<emu::TEmuEndpoint> FReached;
+    // The frames of the last call; empty when it made no exchange.
+    QString FExchangeInput;
+    QString FExchangeOutput;
 };
 
 namespace emu {

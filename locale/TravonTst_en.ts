@@ -4260,5 +4260,93 @@ Do you want to continue?</translation>
 If it is wrong, the printer stays locked until the right password is entered.
 Continue?</translation>
     </message>
+    <message>
+        <source>основной</source>
+        <translation>main</translation>
+    </message>
+    <message>
+        <source>чтение</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>Поток</source>
+        <translation>Thread</translation>
+    </message>
+    <message>
+        <source>Метод</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Длительность, мс</source>
+        <translation>Duration, ms</translation>
+    </message>
+    <message>
+        <source>Журнал вызовов</source>
+        <translation>Call log</translation>
+    </message>
+    <message>
+        <source>Метод или свойство</source>
+        <translation>Method or property</translation>
+    </message>
+    <message>
+        <source>Только ошибки</source>
+        <translation>Errors only</translation>
+    </message>
+    <message>
+        <source>Чтение свойств</source>
+        <translation>Property reads</translation>
+    </message>
+    <message>
+        <source>Ни один вызов не подходит под фильтр</source>
+        <translation>No call matches the filter</translation>
+    </message>
+    <message>
+        <source>Фильтр:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>Экземпляр</source>
+        <translation>Instance</translation>
+    </message>
+    <message>
+        <source>Свойства:</source>
+        <translation>Properties:</translation>
+    </message>
+    <message>
+        <source>и ещё %1</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Обмена с устройством не было</source>
+        <translation>No exchange with the device</translation>
+    </message>
+    <message>
+        <source>Код</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Описание</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Очистить журнал вызовов?</source>
+        <translation>Clear the call log?</translation>
+    </message>
+    <message>
+        <source>Файлы CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал вызовов</source>
+        <translation>Save the call log</translation>
+    </message>
 </context>
 </TS>

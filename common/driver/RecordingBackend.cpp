@@ -77,73 +77,50 @@ QStringList TCallLog::Calls() const
 
 TRecordingBackend::TRecordingBackend(std::shared_ptr<IZentorBackend> inner,
                                      std::shared_ptr<TCallLog> log)
-    : FInner(std::move(inner)), FLog(std::move(log))
+    : TBackendWrapper(std::move(inner)), FLog(std::move(log))
 {
-    if (!FInner || !FLog)
-        throw EOleError(QStringLiteral("TRecordingBackend: no backend or log"));
+    if (!FLog)
+        throw EOleError(QStringLiteral("TRecordingBackend: no log"));
 }
 
-namespace {
-
-// Runs one access and records it, also when it fails; the failure passes on.
-template <typename Access>
-void Recorded(TCallLog &log, TCallRecord record, Access &&access)
+template <typename Access> auto TRecordingBackend::Recorded(TCallRecord record, Access &&access)
 {
-    try {
-        access(record);
-    } catch (const Exception &e) {
-        record.error = e.Message();
-        log.Add(std::move(record));
-        throw;
-    } catch (const std::exception &e) {
-        record.error = QString::fromLocal8Bit(e.what());
-        log.Add(std::move(record));
-        throw;
-    }
-    log.Add(std::move(record));
+    return Watched([&] { return access(record); },
+                   [&](const QString &error) {
+                       record.error = error;
+                       FLog->Add(std::move(record));
+                   });
 }
-
-} // namespace
 
 QVariant TRecordingBackend::Get(Prop id)
 {
-    QVariant value;
-    Recorded(*FLog, {TCallRecord::Kind::Get, PropName(id), {}, 0, {}}, [&](TCallRecord &record) {
-        value = FInner->Get(id);
-        record.value = value;
+    return Recorded({TCallRecord::Kind::Get, PropName(id), {}, 0, {}}, [&](TCallRecord &record) {
+        record.value = FInner->Get(id);
+        return record.value;
     });
-    return value;
 }
 
 void TRecordingBackend::Set(Prop id, const QVariant &value)
 {
-    Recorded(*FLog, {TCallRecord::Kind::Set, PropName(id), value, 0, {}},
+    Recorded({TCallRecord::Kind::Set, PropName(id), value, 0, {}},
              [&](TCallRecord &) { FInner->Set(id, value); });
 }
 
 int TRecordingBackend::Call(Method id)
 {
-    int result = 0;
-    Recorded(*FLog, {TCallRecord::Kind::Call, MethodName(id), {}, 0, {}}, [&](TCallRecord &record) {
-        result = FInner->Call(id);
-        record.result = result;
+    return Recorded({TCallRecord::Kind::Call, MethodName(id), {}, 0, {}}, [&](TCallRecord &record) {
+        record.result = FInner->Call(id);
+        return record.result;
     });
-    return result;
 }
 
 std::shared_ptr<TCallLog> InstallRecordingFactory(ZentorBackendFactory *previous)
 {
     auto log = std::make_shared<TCallLog>();
-    // The wrapper takes the factory it replaces from the swap; install it before
-    // any other thread creates a control.
-    auto inner = std::make_shared<ZentorBackendFactory>();
-    *inner = SetZentorBackendFactory([inner, log]() -> std::shared_ptr<IZentorBackend> {
-        auto backend = (*inner) ? (*inner)() : nullptr;
-        if (!backend)
-            return nullptr;
+    ZentorBackendFactory replaced = WrapZentorBackendFactory([log](std::shared_ptr<IZentorBackend> backend) {
         return std::make_shared<TRecordingBackend>(std::move(backend), log);
     });
     if (previous)
-        *previous = *inner;
+        *previous = std::move(replaced);
     return log;
 }

@@ -3,7 +3,7 @@
 // property set and get and every method call, in order, into a log shared with
 // the test, so that a test asserts the exact sequence a page sends.
 
-#include "Zentor.h"
+#include "BackendWrapper.h"
 
 #include <QList>
 #include <QStringList>
@@ -43,7 +43,7 @@ private:
     QList<TCallRecord> FRecords;
 };
 
-class TRecordingBackend : public IZentorBackend {
+class TRecordingBackend : public TBackendWrapper {
 public:
     TRecordingBackend(std::shared_ptr<IZentorBackend> inner, std::shared_ptr<TCallLog> log);
 
@@ -51,11 +51,12 @@ public:
     void Set(Prop id, const QVariant &value) override;
     int Call(Method id) override;
 
-    const std::shared_ptr<IZentorBackend> &Inner() const { return FInner; }
     const std::shared_ptr<TCallLog> &Log() const { return FLog; }
 
 private:
-    std::shared_ptr<IZentorBackend> FInner;
+    // Runs one access and records it, also when it fails.
+    template <typename Access> auto Recorded(TCallRecord record, Access &&access);
+
     std::shared_ptr<TCallLog> FLog;
 };
 
