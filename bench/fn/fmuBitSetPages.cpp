@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -26,6 +27,24 @@ TfmBitSetPage::TfmBitSetPage(QWidget *parent, const char *name, const char *titl
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(GetRes(title));
 
+    // The value and the buttons above, the boxes below: the captions are
+    // long, so the boxes take the whole width of the page.
+    auto *top = new QHBoxLayout;
+    edtValue = new QLineEdit(QStringLiteral("0"), this);
+    edtValue->setObjectName(QStringLiteral("edtValue"));
+    edtValue->setReadOnly(true);
+    btnRead = CreateButton(this, QStringLiteral("btnRead"), GetRes("Прочитать"), QStringLiteral("ReadTable"));
+    btnWrite = CreateButton(this, QStringLiteral("btnWrite"), GetRes("Записать"), QStringLiteral("WriteTable"));
+    top->addWidget(new QLabel(GetRes(valueLabel), this));
+    top->addWidget(edtValue);
+    top->addWidget(btnRead);
+    top->addWidget(btnWrite);
+    top->addStretch(1);
+    connect(btnRead, &QPushButton::clicked, this,
+            [this] { RunOperation([this] { SetValue(quint32(Driver().ReadTableInt(kTable, 1, FField))); }); });
+    connect(btnWrite, &QPushButton::clicked, this,
+            [this] { RunOperation([this] { Driver().WriteTableInt(kTable, 1, FField, int(GetValue())); }); });
+
     auto *content = new QWidget(this);
     content->setProperty(kLayoutOnlyProperty, true);
     auto *fields = new QVBoxLayout(content);
@@ -36,26 +55,11 @@ TfmBitSetPage::TfmBitSetPage(QWidget *parent, const char *name, const char *titl
         connect(box, &QCheckBox::toggled, this, &TfmBitSetPage::CheckBoxClick);
         fields->addWidget(box);
     }
-    auto *valueRow = new QHBoxLayout;
-    edtValue = new QLineEdit(QStringLiteral("0"), content);
-    edtValue->setObjectName(QStringLiteral("edtValue"));
-    edtValue->setReadOnly(true);
-    valueRow->addWidget(new QLabel(GetRes(valueLabel), content));
-    valueRow->addWidget(edtValue);
-    valueRow->addStretch(1);
-    fields->addLayout(valueRow);
     fields->addStretch(1);
 
-    auto *buttons = new QVBoxLayout;
-    btnRead = CreateButton(this, QStringLiteral("btnRead"), GetRes("Прочитать"), QStringLiteral("ReadTable"));
-    btnWrite = CreateButton(this, QStringLiteral("btnWrite"), GetRes("Записать"), QStringLiteral("WriteTable"));
-    buttons->addWidget(btnRead);
-    buttons->addWidget(btnWrite);
-    connect(btnRead, &QPushButton::clicked, this,
-            [this] { RunOperation([this] { SetValue(quint32(Driver().ReadTableInt(kTable, 1, FField))); }); });
-    connect(btnWrite, &QPushButton::clicked, this,
-            [this] { RunOperation([this] { Driver().WriteTableInt(kTable, 1, FField, int(GetValue())); }); });
-    FormWithButtons(this, content, buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(CreateFieldScroll(this, content), 1);
 }
 
 QList<QCheckBox *> TfmBitSetPage::Boxes() const
