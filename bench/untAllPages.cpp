@@ -2,9 +2,11 @@
 
 #include "untDevicePages.h"
 #include "untFNPages.h"
+#include "untExtServicePages.h"
 
 void RegisterAllPages()
 {
     RegisterDevicePages();
     RegisterFNPages();
+    RegisterExtServicePages();
 }

@@ -4,6 +4,7 @@
 #include "EmuBytes.h"
 #include "EmuResultCodes.h"
 #include "EmuSearch.h"
+#include "EmuServiceRaw.h"
 
 namespace emu {
 
@@ -148,7 +149,7 @@ int TEmuBackend::Call(Method id)
         code = emu::ResNotSupported;
     else if (!PasswordPasses(call.State(), def->access, FProps.Get(Prop::Password).toInt(), call.operatorNumber))
         code = emu::ResWrongPassword;
-    else if (EmuRefusedByTaxPasswordLock(call, id))
+    else if (EmuRefusedByTaxPasswordLock(call, id) || EmuRefusedInLoader(call, id))
         code = emu::ResWrongMode;
     else
         code = def->run(call);

@@ -167,6 +167,7 @@ QJsonObject FsToJson(const TEmuFsState &fs, bool withArchive)
     o.insert(QStringLiteral("exchangeSuspended"), fs.exchangeSuspended);
     o.insert(QStringLiteral("expires"), QString::number(fs.expires));
     o.insert(QStringLiteral("keysUpdated"), fs.keysUpdated);
+    o.insert(QStringLiteral("osuStatus"), fs.osuStatus);
     QJsonArray registrations;
     for (int number : fs.registrations)
         registrations.append(number);
@@ -197,6 +198,8 @@ bool FsFromJson(const QJsonObject &o, TEmuFsState &fs, TLoadCheck &check)
     fs.documentData = o.value(QStringLiteral("documentData")).toBool();
     fs.exchangeSuspended = o.value(QStringLiteral("exchangeSuspended")).toBool();
     fs.keysUpdated = o.value(QStringLiteral("keysUpdated")).toBool();
+    if (!check.Int(o, QStringLiteral("osuStatus"), 0, 0xFF, 0, fs.osuStatus))
+        return false;
     for (const QJsonValue &number : o.value(QStringLiteral("registrations")).toArray()) {
         const double n = number.toDouble();
         if (!(n >= 1 && n <= kMaxCounter))

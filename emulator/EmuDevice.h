@@ -129,6 +129,7 @@ struct TEmuFsState {
     bool exchangeSuspended = false;  // the simulated operator confirms nothing
     qint64 expires = 0;          // device time the storage expires, ms since epoch
     bool keysUpdated = false;    // the marking-code check keys were updated
+    int osuStatus = 0;           // support of the autonomous mode (FNGetOSUSupportStatus)
     // Notifications not confirmed yet, oldest first, and the number of the
     // last one formed (saved under "notifications"; absent: none).
     QList<TEmuNotification> notifications;

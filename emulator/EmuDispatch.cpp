@@ -3,6 +3,7 @@
 #include "BinUtils.h"
 #include "DriverClock.h"
 #include "EmuSchema.h"
+#include "EmuServiceRaw.h"
 
 #include <vector>
 
@@ -111,6 +112,10 @@ bool PasswordPasses(const TEmuState &state, TEmuAccess access, int password, int
     case TEmuAccess::Operator:
         operatorNumber = OperatorByPassword(state, password);
         return operatorNumber != 0;
+    case TEmuAccess::SysAdminOrService:
+        // The service password names no operator.
+        return PasswordPasses(state, TEmuAccess::SysAdmin, password, operatorNumber)
+               || emu::ServicePasswordMatches(state, password);
     case TEmuAccess::SysAdmin: {
         const int table = emu::PhysicalTable(ModelDef(state.model), emu::kCashiersTable);
         if (emu::CellOf(state, table, emu::kSysAdminRow, 1).toLongLong() != password)

@@ -41,6 +41,7 @@ enum class TEmuAccess {
     Operator,   // any operator's or administrator's password
     SysAdmin,   // the system administrator's password
     TaxOfficer, // the tax inspector's password, checked by the command itself
+    SysAdminOrService, // the system administrator's or the service password
 };
 
 class TEmuCall {

@@ -6,6 +6,7 @@
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
 #include "EmuResultCodes.h"
+#include "EmuServiceRaw.h"
 
 namespace {
 
@@ -60,6 +61,10 @@ int ExchangeBytes(TEmuCall &call)
         commandSize = 2;
     }
     for (const TEmuRawCommandDef &raw : EmuRawCommands())
+        if (raw.command == command)
+            return RawCommand(call, raw, bytes.mid(commandSize), bytes, hex);
+    // The extended service commands (EmuServiceRaw.cpp).
+    for (const TEmuRawCommandDef &raw : EmuServiceRawCommands())
         if (raw.command == command)
             return RawCommand(call, raw, bytes.mid(commandSize), bytes, hex);
     const TEmuMethodDef *def = FindEmuCommand(command);

@@ -266,8 +266,7 @@ int FNGetDocumentSize(TEmuCall &call)
 
 int FNGetOSUSupportStatus(TEmuCall &call)
 {
-    Fs(call);
-    call.Set(Prop::FNOSUSupportStatus, 0);
+    call.Set(Prop::FNOSUSupportStatus, Fs(call).fs.osuStatus);
     return ResOk;
 }
 

@@ -56,6 +56,7 @@ void PutOctets(TEmuState &s, int firstField, const QString &address)
 // the device lock.
 void Apply(TEmuDevice &device, TEmuState &s)
 {
+    s.service.loader = false;   // a restart leaves the loader
     TEmuNetState &net = s.net;
     net.dhcpPending = false;
     net.dhcpReads = 0;

@@ -22,20 +22,53 @@ TEmuFieldDef Str(const char *name, int size)
 
 constexpr qint64 kMax32 = 0xFFFFFFFFLL;
 
+// The print form settings: table 1 up to field 29 (fields 16 and 29 choose
+// the form), table 8 (how each part of a receipt is laid out, fields 1 to
+// 24), table 17 fields 18 and 56; and in table 17 the receipt attributes
+// printed (field 12, a 32-bit set) and the tags left out of the electronic
+// form (field 28, a 16-bit set). The factory values are the classic form.
+constexpr int kPrintFormTable = 8;
+constexpr int kTypeTableFields = 29;
+constexpr int kPrintFormFields = 24;
+constexpr int kPrintAttributesField = 12;
+constexpr int kMinimizeFormField = 28;
+
+QVector<TEmuFieldDef> WithPrintFormFields(int table, QVector<TEmuFieldDef> fields)
+{
+    const int count = table == kTypeTable ? kTypeTableFields : kPrintFormFields;
+    for (int f = int(fields.size()) + 1; f <= count; ++f)
+        fields.append(TEmuFieldDef{QStringLiteral("Резерв %1").arg(f), false, 1, 0, 255});
+    if (table == kTypeTable) {
+        fields[15].name = QStringLiteral("Форма печати чека");
+        fields[28].name = QStringLiteral("Шаблон печати чека");
+    }
+    return fields;
+}
+
+qlonglong PrintFormFactory(int table, int field)
+{
+    if (table == kTypeTable)
+        return field == 16 ? 1 : field == 29 ? 4 : 0;
+    if (table == kPrintFormTable)
+        return field == 18 ? 2 : field == 24 ? 5 : 1;
+    return 0;
+}
+
 // Every table of the device with its factory values; logical numbers.
 const QList<TEmuTableDef> &Tables()
 {
     static const QList<TEmuTableDef> tables = {
         {kTypeTable, QStringLiteral("Тип и режим кассы"), 1,
-         {Num("Номер кассы в магазине", 1, 1, 99),
-          Num("Автоматическое обнуление денежной наличности", 1, 0, 1),
-          Num("Звуковой сигнал", 1, 0, 1),
-          Num("Печать рекламного текста", 1, 0, 1),
-          Num("Отрезка чека", 1, 0, 2),
-          Num("Яркость печати", 1, 1, 5)},
+         WithPrintFormFields(kTypeTable,
+                             {Num("Номер кассы в магазине", 1, 1, 99),
+                              Num("Автоматическое обнуление денежной наличности", 1, 0, 1),
+                              Num("Звуковой сигнал", 1, 0, 1),
+                              Num("Печать рекламного текста", 1, 0, 1),
+                              Num("Отрезка чека", 1, 0, 2),
+                              Num("Яркость печати", 1, 1, 5)}),
          [](int, int field) -> QVariant {
              static const qlonglong values[] = {1, 1, 1, 0, 2, 3};
-             return values[field - 1];
+             return field <= 6 ? values[field - 1] : PrintFormFactory(kTypeTable, field);
          }},
         {kCashiersTable, QStringLiteral("Пароли кассиров и администраторов"), kSysAdminRow,
          {Num("Пароль", 4, 0, 99999999), Str("Имя", 21)},
@@ -84,6 +117,8 @@ const QList<TEmuTableDef> &Tables()
              for (int f = 1; f <= kTimeZoneField; ++f)
                  fields.append(f == kFfdVersionField ? Num("Версия ФФД", 1, 0, 4)
                                : f == kTimeZoneField ? Num("Часовая зона", 1, 0, 11)
+                               : f == kPrintAttributesField ? Num("Печать реквизитов", 4, 0, kMax32)
+                               : f == kMinimizeFormField ? Num("Минимизация электронной формы", 2, 0, 0xFFFF)
                                                      : TEmuFieldDef{QStringLiteral("Резерв %1").arg(f), false, 1, 0, 255});
              return fields;
          }(),
@@ -135,12 +170,34 @@ const QList<TEmuTableDef> &Tables()
         {kWiFiTable, QStringLiteral("Параметры WiFi"), 1,
          {Num("Режим адреса", 1, 0, 1), Str("IP адрес", 15), Str("Маска", 15), Str("Шлюз", 15), Str("DNS", 15)},
          [](int, int field) -> QVariant { return field == 1 ? QVariant(qlonglong(0)) : QVariant(QString()); }},
+        // The print form's layout, and the service settings of the classic
+        // model (written with the service password only): paper width (7: 1
+        // narrow, 0 wide), fiscal storage timeout (10, s), paper sensor
+        // sensitivity (11), the storage workaround (14), where the log goes (15).
+        {kPrintFormTable, QStringLiteral("Форма печати"), 1, WithPrintFormFields(kPrintFormTable, {}),
+         [](int, int field) -> QVariant { return PrintFormFactory(kPrintFormTable, field); }},
+        {kServiceTable, QStringLiteral("Сервисные настройки"), 1,
+         [] {
+             QVector<TEmuFieldDef> fields;
+             for (int f = 1; f <= 15; ++f)
+                 fields.append(TEmuFieldDef{QStringLiteral("Резерв %1").arg(f), false, 1, 0, 255});
+             fields[6] = Num("Узкая чековая лента", 1, 0, 1);
+             fields[9] = Num("Таймаут ФН, с", 1, 0, 255);
+             fields[10] = Num("Чувствительность датчика чековой ленты", 1, 0, 255);
+             fields[13] = Num("Обход ошибки ФН", 1, 0, 1);
+             fields[14] = Num("Вывод журнала", 1, 0, 3);
+             return fields;
+         }(),
+         [](int, int field) -> QVariant { return qlonglong(field == 10 ? 30 : field == 11 ? 130 : 0); },
+         false, false, true},
     };
     return tables;
 }
 
 bool OnModel(const TEmuTableDef &table, const TEmuModelDef &model)
 {
+    if (table.classicOnly)
+        return model.kind == TEmuModel::Classic;
     return model.CashCore() ? !table.notOnCashCore : !table.cashCoreOnly;
 }
 

@@ -29,6 +29,8 @@ struct TEmuTableDef {
     bool cashCoreOnly = false;
     // A table every model but the cash-core one has.
     bool notOnCashCore = false;
+    // A table of the classic model only.
+    bool classicOnly = false;
 };
 
 namespace emu {
@@ -49,6 +51,9 @@ constexpr int kCoreSettingsTable = 10;
 constexpr int kCoreFfdVersionField = 4;
 constexpr int kCoreRegisterFfdField = 29;
 constexpr int kCoreAutomatTable = 16;
+// The service settings of the classic model, written with the service
+// password only (EmuServiceRaw.cpp).
+constexpr int kServiceTable = 10;
 // The network tables: Ethernet and RNDIS addresses (table 16, which the
 // cash-core model uses for its automatic device), the interfaces and WiFi
 // access (21), the WiFi addresses (22).

@@ -191,6 +191,9 @@ QJsonObject ServiceToJson(const TEmuServiceState &service)
     for (qint64 total : service.totalsAtShift)
         totals.append(QString::number(total));
     o.insert(QStringLiteral("totalsAtShift"), totals);
+    o.insert(QStringLiteral("servicePassword"), SecretToJson(service.servicePassword));
+    o.insert(QStringLiteral("ethernet100"), service.ethernet100);
+    o.insert(QStringLiteral("boardVersion"), service.boardVersion);
     return o;
 }
 
@@ -204,6 +207,12 @@ void ServiceFromJson(const QJsonObject &o, TEmuServiceState &service)
     const QJsonArray totals = o.value(QStringLiteral("totalsAtShift")).toArray();
     for (int i = 0; i < int(service.totalsAtShift.size()) && i < totals.size(); ++i)
         service.totalsAtShift[std::size_t(i)] = totals[i].toString().toLongLong();
+    service.servicePassword = SecretFromJson(o.value(QStringLiteral("servicePassword")).toObject());
+    service.ethernet100 = o.value(QStringLiteral("ethernet100")).toBool();
+    // The board answers its version in one frame: at most 32 characters.
+    const QString board = o.value(QStringLiteral("boardVersion")).toString(service.boardVersion);
+    if (board.size() <= 32)
+        service.boardVersion = board;
 }
 
 } // namespace emu

@@ -31,6 +31,14 @@ struct TEmuServiceState {
     std::array<qint64, 4> totalsAtShift{};
     // Transient: the date given to SetDate, waiting for ConfirmDate.
     QDate pendingDate;
+    // Extended service (EmuServiceRaw.cpp): the service password (not set:
+    // the factory one), the Ethernet link at 100 Mbit (else 10), the version
+    // text of the modernisation board of the classic model; transient: the
+    // device waits in its loader until it restarts.
+    TEmuSecret servicePassword;
+    bool ethernet100 = false;
+    QString boardVersion = QStringLiteral("1.4.2");
+    bool loader = false;
     friend bool operator==(const TEmuServiceState &, const TEmuServiceState &) = default;
 };
 

@@ -11,6 +11,7 @@
 #include "EmuDispatch.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
+#include "EmuServiceRaw.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -132,6 +133,9 @@ int ImportTables(TEmuCall &call)
             return emu::ResNoSuchTable;
         if (const int code = emu::ConvertFieldValue(table->fields[cell.field - 1], items->at(4), cell.value))
             return code;
+        if (cell.value != emu::CellOf(call.State(), cell.table, cell.row, cell.field))
+            if (const int code = emu::ServiceTableAccess(call, cell.table))
+                return code;
         cells << cell;
     }
     for (const Cell &cell : cells)
@@ -142,7 +146,7 @@ int ImportTables(TEmuCall &call)
 const TEmuMethodDef kMethods[] = {
     {Method::InitTable, 0x4D, TEmuAccess::SysAdmin, InitTable},
     {Method::ExportTables, 0, TEmuAccess::Operator, ExportTables},
-    {Method::ImportTables, 0, TEmuAccess::SysAdmin, ImportTables},
+    {Method::ImportTables, 0, TEmuAccess::SysAdminOrService, ImportTables},
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "EmuDispatch.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
+#include "EmuServiceRaw.h"
 
 namespace {
 
@@ -126,6 +127,8 @@ int WriteTable(TEmuCall &call)
     const TEmuFieldDef *field = Field(call, true);
     if (!field)
         return emu::ResNoSuchTable;
+    if (const int code = emu::ServiceTableAccess(call, call.Int(Prop::TableNumber)))
+        return code;
     QVariant stored;
     const int code = emu::ConvertFieldValue(*field, call.Str(Prop::ValueOfFieldString), stored);
     if (code != emu::ResOk)
@@ -139,7 +142,7 @@ int WriteTable(TEmuCall &call)
 
 const TEmuMethodDef kMethods[] = {
     {Method::ReadTable, 0x40, TEmuAccess::Operator, ReadTable, CellRequest},
-    {Method::WriteTable, 0x41, TEmuAccess::SysAdmin, WriteTable, WriteRequest},
+    {Method::WriteTable, 0x41, TEmuAccess::SysAdminOrService, WriteTable, WriteRequest},
     {Method::GetTableStruct, 0x42, TEmuAccess::Operator, GetTableStruct, TableRequest},
     {Method::GetFieldStruct, 0x43, TEmuAccess::Operator, GetFieldStruct, FieldRequest},
 };

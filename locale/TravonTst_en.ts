@@ -4347,6 +4347,296 @@ Continue?</translation>
     <message>
         <source>Сохранить журнал вызовов</source>
         <translation>Save the call log</translation>
+        <source>Прочитать</source>
+        <translation>Read</translation>
+    </message>
+    <message>
+        <source>Печать реквизитов</source>
+        <translation>Attribute printing</translation>
+    </message>
+    <message>
+        <source>Значение Т17 П12:</source>
+        <translation>Value T17 F12:</translation>
+    </message>
+    <message>
+        <source>(1048) Наименование пользователя</source>
+        <translation>(1048) User name</translation>
+    </message>
+    <message>
+        <source>(1009) Адрес расчетов</source>
+        <translation>(1009) Settlement address</translation>
+    </message>
+    <message>
+        <source>(1178) Место расчетов</source>
+        <translation>(1178) Settlement place</translation>
+    </message>
+    <message>
+        <source>(1117) Эл. почта отправителя</source>
+        <translation>(1117) Sender e-mail</translation>
+    </message>
+    <message>
+        <source>(1008) Тел. или адр. покупателя</source>
+        <translation>(1008) Customer phone or e-mail</translation>
+    </message>
+    <message>
+        <source>(1212) Признак предмета расчета</source>
+        <translation>(1212) Item type</translation>
+    </message>
+    <message>
+        <source>(1060) Не печатать сайт ФНС</source>
+        <translation>(1060) Do not print the tax service site</translation>
+    </message>
+    <message>
+        <source> (1102, 1103, 1104, 1105, 1106, 1107) Не печатать налог на весь чек целиком</source>
+        <translation> (1102, 1103, 1104, 1105, 1106, 1107) Do not print the tax of the whole receipt</translation>
+    </message>
+    <message>
+        <source> (1199, 1200) Не печатать ставку и сумму НДС за предмет расчета</source>
+        <translation> (1199, 1200) Do not print the VAT rate and amount of an item</translation>
+    </message>
+    <message>
+        <source>(1227) Не печатать наименование покупателя</source>
+        <translation>(1227) Do not print the customer name</translation>
+    </message>
+    <message>
+        <source> (1222, 1223, 1005, 1016, 1026, 1044, 1073, 1074, 1075) Не печатать признак и данные агента по предмету расчета</source>
+        <translation> (1222, 1223, 1005, 1016, 1026, 1044, 1073, 1074, 1075) Do not print the agent type and data of an item</translation>
+    </message>
+    <message>
+        <source> (1224, 1171, 1225, 1226) Не печатать данные и ИНН поставщика</source>
+        <translation> (1224, 1171, 1225, 1226) Do not print the supplier data and INN</translation>
+    </message>
+    <message>
+        <source>(1229) Не печатать акциз</source>
+        <translation>(1229) Do not print the excise</translation>
+    </message>
+    <message>
+        <source>(1230) Не печатать код страны происхождения</source>
+        <translation>(1230) Do not print the country of origin code</translation>
+    </message>
+    <message>
+        <source>(1038, 1042) Печатать номер смены и номер чека в смене</source>
+        <translation>(1038, 1042) Print the shift number and the receipt number in the shift</translation>
+    </message>
+    <message>
+        <source> (2106) Не печатать результат проверки КТ</source>
+        <translation> (2106) Do not print the marking code check result</translation>
+    </message>
+    <message>
+        <source>(1055) Печатать СНО на 6, 7 и 9 форматах чека</source>
+        <translation>(1055) Print the tax system on receipt formats 6, 7 and 9</translation>
+    </message>
+    <message>
+        <source>(1208) (ФФД 1.2) Не печатать меру количества предмета расчета</source>
+        <translation>(1208) (FFD 1.2) Do not print the quantity measure of an item</translation>
+    </message>
+    <message>
+        <source>(1228) (ФФД 1.2) Печатать ИНН покупателя</source>
+        <translation>(1228) (FFD 1.2) Print the customer INN</translation>
+    </message>
+    <message>
+        <source>Минимизация ЭФ</source>
+        <translation>EF minimization</translation>
+    </message>
+    <message>
+        <source>Значение Т17 П28:</source>
+        <translation>Value T17 F28:</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1048  &quot;Наименование пользователя&quot;</source>
+        <translation>Do not form tag 1048  &quot;User name&quot;</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1018 &quot;ИНН пользователя&quot;</source>
+        <translation>Do not form tag 1018 &quot;User INN&quot;</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1009 &quot;Адрес расчетов&quot;</source>
+        <translation>Do not form tag 1009 &quot;Settlement address&quot;</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1187 &quot;Место расчетов&quot;</source>
+        <translation>Do not form tag 1187 &quot;Settlement place&quot;</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1200 &quot;Сумма НДС за предмет расчета&quot;</source>
+        <translation>Do not form tag 1200 &quot;VAT amount of an item&quot;</translation>
+    </message>
+    <message>
+        <source>Не формировать автоматически тег 1212 &quot;Признак предмета расчета&quot; (только для ФФД 1.05)</source>
+        <translation>Do not form tag 1212 &quot;Item type&quot; automatically (FFD 1.05 only)</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1199 &quot;Ставка НДС&quot;</source>
+        <translation>Do not form tag 1199 &quot;VAT rate&quot;</translation>
+    </message>
+    <message>
+        <source>Не формировать тег 1060 &quot;Адрес сайта ФНС&quot;</source>
+        <translation>Do not form tag 1060 &quot;Tax service site&quot;</translation>
+    </message>
+    <message>
+        <source>Формировать тег 1200 &quot;Сумма НДС за предмет расчета&quot;</source>
+        <translation>Form tag 1200 &quot;VAT amount of an item&quot;</translation>
+    </message>
+    <message>
+        <source>Понизить чувств. датчика чековой ленты</source>
+        <translation>Lower the paper sensor sensitivity</translation>
+    </message>
+    <message>
+        <source>Вернуть значение чувств. датчика чеков. ленты</source>
+        <translation>Restore the paper sensor sensitivity</translation>
+    </message>
+    <message>
+        <source>Включить обход бага ФН 996044050x</source>
+        <translation>Enable the FN 996044050x bug workaround</translation>
+    </message>
+    <message>
+        <source>Выключить обход бага ФН</source>
+        <translation>Disable the FN bug workaround</translation>
+    </message>
+    <message>
+        <source>Установить таймаут ФН 2 сек</source>
+        <translation>Set FN timeout 2 s</translation>
+    </message>
+    <message>
+        <source>Для быстрой работы аппарата без ФН</source>
+        <translation>For fast work of a device without FN</translation>
+    </message>
+    <message>
+        <source>Установить таймаут ФН 30 сек</source>
+        <translation>Set FN timeout 30 s</translation>
+    </message>
+    <message>
+        <source>Записать настроойку логирования</source>
+        <translation>Write the logging setting</translation>
+    </message>
+    <message>
+        <source>Включить узкую ленту</source>
+        <translation>Narrow paper</translation>
+    </message>
+    <message>
+        <source>Включить широкую ленту</source>
+        <translation>Wide paper</translation>
+    </message>
+    <message>
+        <source>Перейти в режим DFU</source>
+        <translation>Enter DFU mode</translation>
+    </message>
+    <message>
+        <source>Отформатировать карту SD</source>
+        <translation>Format the SD card</translation>
+    </message>
+    <message>
+        <source>Установить дату последнего ФД</source>
+        <translation>Set the date of the last FD</translation>
+    </message>
+    <message>
+        <source>Требуется прошивка 23.04.21 и новее</source>
+        <translation>Requires firmware of 23.04.21 or later</translation>
+    </message>
+    <message>
+        <source>Включить 100 Мбит</source>
+        <translation>Enable 100 Mbit</translation>
+    </message>
+    <message>
+        <source>Требуется прошивка 04.10.22 и новее</source>
+        <translation>Requires firmware of 04.10.22 or later</translation>
+    </message>
+    <message>
+        <source>Выключить 100 Мбит</source>
+        <translation>Disable 100 Mbit</translation>
+    </message>
+    <message>
+        <source>0x00, ФН поддерживает ОСУ, режим ОСУ не активен</source>
+        <translation>0x00, FN supports OSU, OSU mode not active</translation>
+    </message>
+    <message>
+        <source>0x01, ФН поддерживает ОСУ и ОСУ активна</source>
+        <translation>0x01, FN supports OSU and OSU is active</translation>
+    </message>
+    <message>
+        <source>0xFF, ФН не поддерживает ОСУ</source>
+        <translation>0xFF, FN does not support OSU</translation>
+    </message>
+    <message>
+        <source>, Неизвестное значение</source>
+        <translation>, Unknown value</translation>
+    </message>
+    <message>
+        <source>Расширенное</source>
+        <translation>Extended</translation>
+    </message>
+    <message>
+        <source>Настройки устройства</source>
+        <translation>Device settings</translation>
+    </message>
+    <message>
+        <source>0 - Выключено </source>
+        <translation>0 - Off </translation>
+    </message>
+    <message>
+        <source>1 - COM порт </source>
+        <translation>1 - COM port </translation>
+    </message>
+    <message>
+        <source>2 - По сети </source>
+        <translation>2 - Network </translation>
+    </message>
+    <message>
+        <source>3 - На SD</source>
+        <translation>3 - SD card</translation>
+    </message>
+    <message>
+        <source>Сервисные команды</source>
+        <translation>Service commands</translation>
+    </message>
+    <message>
+        <source>Запрос версии прошивки платы</source>
+        <translation>Board firmware version</translation>
+    </message>
+    <message>
+        <source>Только для аппаратов с Устройством Модернизации</source>
+        <translation>Only for devices with the modernisation unit</translation>
+    </message>
+    <message>
+        <source>Форма печати</source>
+        <translation>Print form</translation>
+    </message>
+    <message>
+        <source>Включить классическую форму печати</source>
+        <translation>Classic print form</translation>
+    </message>
+    <message>
+        <source>Включить компактную форму печати</source>
+        <translation>Compact print form</translation>
+    </message>
+    <message>
+        <source>Поддержка ФН-ом ОСУ:</source>
+        <translation>FN support of OSU:</translation>
+    </message>
+    <message>
+        <source>РНМ</source>
+        <translation>RNM</translation>
+    </message>
+    <message>
+        <source>Номер ККТ (макс. 10 симв.):</source>
+        <translation>Register number (max. 10 chars):</translation>
+    </message>
+    <message>
+        <source>ИНН (макс. 12 симв.):</source>
+        <translation>INN (max. 12 chars):</translation>
+    </message>
+    <message>
+        <source>Зав. Номер ККТ (макс 20 симв.):</source>
+        <translation>Register serial number (max 20 chars):</translation>
+    </message>
+    <message>
+        <source>Сгенерировать РНМ</source>
+        <translation>Generate RNM</translation>
+    </message>
+    <message>
+        <source>Запросить зав. номер</source>
+        <translation>Read serial number</translation>
     </message>
 </context>
 </TS>

@@ -77,7 +77,7 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("rows");
         QTest::addColumn<int>("fields");
-        QTest::newRow("type table") << TEmuModel::Classic << 1 << 0 << "Тип и режим кассы" << 1 << 6;
+        QTest::newRow("type table") << TEmuModel::Classic << 1 << 0 << "Тип и режим кассы" << 1 << 29;
         QTest::newRow("cashiers") << TEmuModel::Classic << 2 << 0 << "Пароли кассиров и администраторов" << 30 << 2;
         QTest::newRow("fiscal storage") << TEmuModel::Classic << 18 << 0 << "Фискальный накопитель" << 1 << 22;
         QTest::newRow("operator") << TEmuModel::Classic << 19 << 0 << "Параметры ОФД" << 1 << 6;
@@ -85,6 +85,9 @@ private slots:
         QTest::newRow("cash core fs at 13") << TEmuModel::CashCore << 13 << 0 << "Фискальный накопитель" << 1 << 22;
         QTest::newRow("cash core ofd at 14") << TEmuModel::CashCore << 14 << 0 << "Параметры ОФД" << 1 << 6;
         QTest::newRow("cash core has no 18") << TEmuModel::CashCore << 18 << 93 << "" << 0 << 0;
+        QTest::newRow("print form") << TEmuModel::Classic << 8 << 0 << "Форма печати" << 1 << 24;
+        QTest::newRow("service settings") << TEmuModel::Classic << 10 << 0 << "Сервисные настройки" << 1 << 15;
+        QTest::newRow("no service settings without storage") << TEmuModel::FiscalMemory << 10 << 93 << "" << 0 << 0;
     }
     void tableStruct()
     {

@@ -71,6 +71,29 @@ class TestEmuStore : public QObject {
 
     QString FixtureFile() const { return QStringLiteral(EMUSTORE_DATA "/state-v1.dat"); }
 
+    // Whether a stored value keeps all of an older one: its keys with their
+    // values, and the elements of its arrays in order (more may follow).
+    static bool Holds(const QJsonValue &stored, const QJsonValue &held)
+    {
+        if (held.isObject()) {
+            const QJsonObject h = held.toObject(), s = stored.toObject();
+            for (auto it = h.begin(); it != h.end(); ++it)
+                if (!s.contains(it.key()) || !Holds(s.value(it.key()), it.value()))
+                    return false;
+            return stored.isObject();
+        }
+        if (held.isArray()) {
+            const QJsonArray h = held.toArray(), s = stored.toArray();
+            if (!stored.isArray() || s.size() < h.size())
+                return false;
+            for (int i = 0; i < h.size(); ++i)
+                if (!Holds(s[i], h[i]))
+                    return false;
+            return true;
+        }
+        return stored == held;
+    }
+
 private slots:
     // A state file of the JSON format imports with all it held, once, and is
     // kept as ".imported".
@@ -90,14 +113,14 @@ private slots:
         QCOMPARE(world->Devices().size(), std::size_t(2));
         // Everything the file held, archive and tickets included, serialises back the same.
         const QJsonArray devices = fixture.value(QStringLiteral("devices")).toArray();
-        // (The paper is no longer part of the state; areas added since the file
-        // was written load with their defaults.)
+        // (The paper is no longer part of the state; areas, values, tables and
+        // fields added since the file was written load with their defaults.)
         for (std::size_t i = 0; i < 2; ++i) {
             const QJsonObject stored = QJsonDocument::fromJson(world->Devices()[i]->Serialize()).object();
             const QJsonObject held = devices[int(i)].toObject();
             for (auto it = held.begin(); it != held.end(); ++it)
                 if (it.key() != QStringLiteral("paper") && it.key() != QStringLiteral("cuts"))
-                    QCOMPARE(stored.value(it.key()), it.value());
+                    QVERIFY2(Holds(stored.value(it.key()), it.value()), qPrintable(it.key()));
         }
         const TEmuFsState fs = world->Device()->FiscalStorage();
         QCOMPARE(fs.archive.size(), 11);

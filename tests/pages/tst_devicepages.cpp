@@ -266,7 +266,7 @@ void TstDevicePages::fullStatusListsTablesAndRegisters()
     QCOMPARE(lines.mid(0, 4), QStringList({QString(), QLatin1Char(' ') + QString(52, QLatin1Char('-')),
                                            QStringLiteral(" Полное состояние"), QLatin1Char(' ') + QString(52, QLatin1Char('-'))}));
     // Tables 1 and 2, then the device answers 93 for table 3.
-    QVERIFY(lines.contains(QStringLiteral(" ТАБЛИЦА 1. Тип и режим кассы. Рядов:1 Полей:6")));
+    QVERIFY(lines.contains(QStringLiteral(" ТАБЛИЦА 1. Тип и режим кассы. Рядов:1 Полей:29")));
     QVERIFY(lines.contains(QStringLiteral(" ТАБЛИЦА 2. Пароли кассиров и администраторов. Рядов:30 Полей:2")));
     QVERIFY(lines.contains(QStringLiteral(" 30.02. Имя:СИС. АДМИНИСТРАТОР")));
     QVERIFY(!MemoText(page->Memo).contains(QStringLiteral("ТАБЛИЦА 3.")));
