@@ -49,7 +49,8 @@ constexpr int kCoreSettingsTable = 10;
 constexpr int kCoreFfdVersionField = 4;
 constexpr int kCoreRegisterFfdField = 29;
 constexpr int kCoreAutomatTable = 16;
-constexpr int kCoreMainBoardTable = 14;
+// The main board's table of the models other than the cash core.
+constexpr int kMainBoardTable = 14;
 // The network tables: Ethernet and RNDIS addresses (table 16, which the
 // cash-core model uses for its automatic device), the interfaces and WiFi
 // access (21), the WiFi addresses (22).

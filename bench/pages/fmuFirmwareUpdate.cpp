@@ -17,7 +17,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
-#include <utility>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
 
 namespace {
 
@@ -66,23 +68,32 @@ TfmFirmwareUpdate::TfmFirmwareUpdate(QWidget *parent) : TPage(parent)
     buttons->addStretch(1);
     FormWithButtons(this, fields, buttons);
 
-    // textChanged comes before textEdited: the text before the edit is kept.
-    connect(edtFileName, &QLineEdit::textChanged, this, [this](const QString &text) {
-        FPreviousText = std::exchange(FCurrentText, text);
-    });
-    connect(edtFileName, &QLineEdit::textEdited, this, [this](const QString &text) {
-        if (text.size() > kMaxTypedName && text.size() > FPreviousText.size()) {
-            const int cursor = edtFileName->cursorPosition() - int(text.size() - FPreviousText.size());
-            edtFileName->setText(FPreviousText);
-            edtFileName->setCursorPosition(qMax(0, cursor));
-        }
-    });
+    edtFileName->installEventFilter(this);
     connect(btnOpenFile, &QPushButton::clicked, this, [this] { Guarded([this] { btnOpenFileClick(); }, this); });
     connect(btnUpdateFirmware, &QPushButton::clicked, this,
             [this] { RunOperation([this] { btnUpdateFirmwareClick(); }); });
     connect(btnCancelFirmwareUpdate, &QPushButton::clicked, this,
             [this] { RunOperation([] { Driver().CancelFirmwareUpdate(); }); });
     connect(Timer, &QTimer::timeout, this, [this] { Guarded([this] { TimerTimer(); }, this); });
+}
+
+bool TfmFirmwareUpdate::eventFilter(QObject *watched, QEvent *event)
+{
+    // Typing or pasting stops at the length limit; a longer name set from the
+    // dialog stays whole and can still be shortened.
+    if (watched == edtFileName && event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        QString typed = key->text();
+        if (key->matches(QKeySequence::Paste))
+            typed = QGuiApplication::clipboard()->text();
+        else if (typed.isEmpty() || !typed.at(0).isPrint())
+            typed.clear();
+        const qsizetype length = edtFileName->text().size();
+        const qsizetype result = length - edtFileName->selectedText().size() + typed.size();
+        if (!typed.isEmpty() && result > kMaxTypedName && result > length)
+            return true;
+    }
+    return TPage::eventFilter(watched, event);
 }
 
 void TfmFirmwareUpdate::btnOpenFileClick()

@@ -22,6 +22,9 @@ public:
     QPushButton *btnCancelFirmwareUpdate;
     QTimer *Timer;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void btnUpdateFirmwareClick();
     void btnOpenFileClick();
@@ -29,8 +32,6 @@ private:
     // A warning with OK and Cancel (the default); Cancel ends the handler.
     void Ask(const QString &text);
 
-    QString FCurrentText;
-    QString FPreviousText;
 };
 
 class TfmLoader : public TPage {
