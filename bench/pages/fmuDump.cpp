@@ -88,7 +88,7 @@ TfmDump::TfmDump(QWidget *parent) : QDialog(parent)
     int width = 0;
     for (int c = 0; c <= kRowBytes; ++c)
         width += Grid->columnWidth(c);
-    resize(width + 60, 420);
+    resize(width + 80, 420);
     connect(btnSave, &QPushButton::clicked, this, [this] { Guarded([this] { btnSaveClick(); }, this); });
     connect(btnCompare, &QPushButton::clicked, this, [this] { Guarded([this] { btnCompareClick(); }, this); });
 }
