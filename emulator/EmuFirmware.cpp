@@ -373,6 +373,9 @@ std::span<const TEmuMethodDef> EmuFirmwareMethods() { return kMethods; }
 
 bool EmuFirmwareProp(TEmuWorld &world, Prop id, QVariant &value)
 {
+    // Before any update the properties hold what was set, like any other.
+    if (world.FirmwareTransfer().Status() == TEmuFirmwareTransfer::None)
+        return false;
     if (id == Prop::UpdateFirmwareStatus) {
         value = world.FirmwareTransfer().Status();
         return true;

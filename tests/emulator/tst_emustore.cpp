@@ -95,9 +95,19 @@ private slots:
         for (std::size_t i = 0; i < 2; ++i) {
             const QJsonObject stored = QJsonDocument::fromJson(world->Devices()[i]->Serialize()).object();
             const QJsonObject held = devices[int(i)].toObject();
-            for (auto it = held.begin(); it != held.end(); ++it)
-                if (it.key() != QStringLiteral("paper") && it.key() != QStringLiteral("cuts"))
-                    QCOMPARE(stored.value(it.key()), it.value());
+            for (auto it = held.begin(); it != held.end(); ++it) {
+                if (it.key() == QStringLiteral("paper") || it.key() == QStringLiteral("cuts"))
+                    continue;
+                // Tables added since hold their factory values; the file's tables come back as they were.
+                if (it.key() == QStringLiteral("tables")) {
+                    const QJsonObject tables = stored.value(it.key()).toObject();
+                    const QJsonObject heldTables = it.value().toObject();
+                    for (auto t = heldTables.begin(); t != heldTables.end(); ++t)
+                        QCOMPARE(tables.value(t.key()), t.value());
+                    continue;
+                }
+                QCOMPARE(stored.value(it.key()), it.value());
+            }
         }
         const TEmuFsState fs = world->Device()->FiscalStorage();
         QCOMPARE(fs.archive.size(), 11);
