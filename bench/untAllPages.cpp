@@ -3,10 +3,12 @@
 #include "untDevicePages.h"
 #include "untFNPages.h"
 #include "untExtServicePages.h"
+#include "untFirmwarePages.h"
 
 void RegisterAllPages()
 {
     RegisterDevicePages();
     RegisterFNPages();
     RegisterExtServicePages();
+    RegisterFirmwarePages();
 }

@@ -2,6 +2,7 @@
 
 #include "DriverClock.h"
 #include "EmuBytes.h"
+#include "EmuFirmware.h"
 #include "EmuResultCodes.h"
 #include "EmuSearch.h"
 #include "EmuServiceRaw.h"
@@ -67,6 +68,9 @@ QVariant TEmuBackend::Get(Prop id)
             FProps.Set(Prop::Connected, false);
         }
     }
+    // The firmware update runs in the driver's background: read live.
+    if (QVariant live; EmuFirmwareProp(*FWorld, id, live))
+        FProps.Set(id, live);
     return FProps.Get(id);
 }
 
@@ -145,7 +149,9 @@ int TEmuBackend::Call(Method id)
     int code = 0;
     if (hasScript && scripted != 0)
         code = scripted;
-    else if (!def)
+    else if (EmuRefusedInLoader(call, id, code)) {
+        // the boot loader answered
+    } else if (!def)
         code = emu::ResNotSupported;
     else if (!PasswordPasses(call.State(), def->access, FProps.Get(Prop::Password).toInt(), call.operatorNumber))
         code = emu::ResWrongPassword;

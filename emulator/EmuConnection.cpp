@@ -1,7 +1,9 @@
 // Connection area: opening and closing the link, and the settings dialog.
 
 #include "EmuDialog.h"
+#include "EmuFirmware.h"
 #include "EmuDispatch.h"
+#include "EmuLink.h"
 #include "EmuResultCodes.h"
 #include "EmuWorld.h"
 
@@ -28,6 +30,16 @@ int ShowProperties(TEmuCall &call)
     data.timeout = call.Int(Prop::Timeout);
     data.password = call.Int(Prop::Password);
     data.storeProblem = call.World().StoreProblem();
+    const auto point = emu::EndpointOf(call.Props());
+    // The hardware settings shown are those of the device at the endpoint
+    // the dialog opened with; they go back to that device only.
+    const auto shown = point ? emu::DeviceAt(call.World(), *point) : nullptr;
+    if (shown) {
+        const TEmuFirmwareState fw = shown->State().firmware;
+        data.reportedPort = fw.port;
+        data.fnVersion = fw.fnVersion;
+        data.sdCard = fw.sdCard;
+    }
     if (!RunEmuDialog(data))
         return emu::ResOk;
     call.Set(Prop::ConnectionType, data.connectionType);
@@ -37,11 +49,13 @@ int ShowProperties(TEmuCall &call)
     call.Set(Prop::TCPPort, data.tcpPort);
     call.Set(Prop::Timeout, data.timeout);
     call.Set(Prop::Password, data.password);
-    if (!data.resetDevice && !data.applyPreset && !data.restartDevice)
-        return emu::ResOk;
     const auto device = data.connectionType == 6
                             ? call.World().FindTcp({data.ipAddress.trimmed(), data.tcpPort})
                             : call.World().FindSerial({data.comNumber, data.baudRate});
+    if (device && device == shown)
+        EmuApplyHardware(*device, data);
+    if (!data.resetDevice && !data.applyPreset && !data.restartDevice)
+        return emu::ResOk;
     if (!device)
         return emu::ResNoLink;
     if (data.resetDevice)

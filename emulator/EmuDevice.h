@@ -4,6 +4,7 @@
 // device lock itself; the device areas work on the state under the lock the
 // backend holds for a call.
 
+#include "EmuFirmwareState.h"
 #include "EmuLinkState.h"
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
@@ -189,6 +190,11 @@ struct TEmuState {
     TEmuFiscalMemory fm;
     // Exchange parameters of the interfaces (EmuLink.cpp), saved under "link".
     TEmuLinkState link;
+    // Firmware, program memory, reported interface, SD card (EmuFirmware.cpp),
+    // saved under "firmware"; the dump stream and the SD card's files are
+    // transient.
+    TEmuFirmwareState firmware;
+    TEmuFirmwareRun fwRun;
     // The store compares a call's state with what it saved (memberwise, so a
     // member added above takes part without more work).
     friend bool operator==(const TEmuState &, const TEmuState &) = default;

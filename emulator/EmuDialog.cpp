@@ -77,6 +77,25 @@ public:
         chkRestartDevice = new QCheckBox(T("Перезагрузить устройство (применить настройки сети)"), this);
         chkRestartDevice->setObjectName(QStringLiteral("chkRestartDevice"));
         form->addRow(chkRestartDevice);
+        cbReportedPort = new QComboBox(this);
+        cbReportedPort->setObjectName(QStringLiteral("cbReportedPort"));
+        cbReportedPort->addItem(T("По типу подключения"), -1);
+        cbReportedPort->addItem(T("RS-232"), 0);
+        cbReportedPort->addItem(T("USB (виртуальный COM-порт)"), 1);
+        cbReportedPort->addItem(T("TCP"), 2);
+        cbReportedPort->addItem(T("Управляющий модуль"), 3);
+        cbReportedPort->setCurrentIndex(qMax(0, cbReportedPort->findData(data.reportedPort)));
+        form->addRow(T("Интерфейс ККТ:"), cbReportedPort);
+        cbFnVersion = new QComboBox(this);
+        cbFnVersion->setObjectName(QStringLiteral("cbFnVersion"));
+        cbFnVersion->setEditable(true);
+        cbFnVersion->addItems({QStringLiteral("fn_v_1_2_17"), QStringLiteral("fn_v_1_1_5")});
+        cbFnVersion->setCurrentText(data.fnVersion);
+        form->addRow(T("Версия ПО ФН:"), cbFnVersion);
+        chkSdCard = new QCheckBox(T("SD-карта установлена"), this);
+        chkSdCard->setObjectName(QStringLiteral("chkSdCard"));
+        chkSdCard->setChecked(data.sdCard);
+        form->addRow(chkSdCard);
 
         auto *buttons = EmuOkCancelButtons(this);
         auto *layout = new QVBoxLayout(this);
@@ -107,6 +126,9 @@ public:
         data.resetDevice = chkResetDevice->isChecked();
         data.model = TEmuModel(cbModel->currentData().toInt());
         data.restartDevice = chkRestartDevice->isChecked();
+        data.reportedPort = cbReportedPort->currentData().toInt();
+        data.fnVersion = cbFnVersion->currentText().trimmed();
+        data.sdCard = chkSdCard->isChecked();
     }
 
 private:
@@ -119,10 +141,10 @@ private:
         return box;
     }
 
-    QComboBox *cbConnectionType, *cbBaudRate, *cbPreset, *cbModel;
+    QComboBox *cbConnectionType, *cbBaudRate, *cbPreset, *cbModel, *cbReportedPort, *cbFnVersion;
     QSpinBox *edtComNumber, *edtTCPPort, *edtTimeout;
     QLineEdit *edtIPAddress, *edtPassword;
-    QCheckBox *chkApplyPreset, *chkResetDevice, *chkRestartDevice;
+    QCheckBox *chkApplyPreset, *chkResetDevice, *chkRestartDevice, *chkSdCard;
 };
 
 } // namespace

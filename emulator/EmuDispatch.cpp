@@ -56,7 +56,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
                           EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
-                          EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods})
+                          EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods,
+                          EmuFirmwareMethods, EmuDumpMethods, EmuSDCardMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

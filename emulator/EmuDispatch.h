@@ -147,3 +147,10 @@ namespace emu { void FmRecordShift(TEmuCall &call); }
 std::span<const TEmuMethodDef> EmuLinkMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();
+// Firmware update and boot loader, memory dumps, SD card (FE 04 formats it);
+// the update's status, read live by the driver's properties.
+std::span<const TEmuMethodDef> EmuFirmwareMethods();
+std::span<const TEmuMethodDef> EmuDumpMethods();
+std::span<const TEmuMethodDef> EmuSDCardMethods();
+int EmuSdFormatCommand(TEmuCall &call, const QByteArray &data);
+bool EmuFirmwareProp(TEmuWorld &world, Prop id, QVariant &value);

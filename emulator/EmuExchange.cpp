@@ -13,6 +13,11 @@ namespace {
 constexpr int kPasswordSize = 4;
 constexpr quint8 kTwoByteCommand = 0xFE;
 
+// Raw-only commands of other areas: FE 04 formats the SD card.
+const TEmuRawCommandDef kExchangeRaw[] = {
+    {0xFE04, EmuSdFormatCommand},
+};
+
 // The frames of an exchange and the answer in TransferBytes.
 int Reply(TEmuCall &call, int command, int code, const QByteArray &answer, const QString &input, bool hex)
 {
@@ -65,6 +70,9 @@ int ExchangeBytes(TEmuCall &call)
             return RawCommand(call, raw, bytes.mid(commandSize), bytes, hex);
     // The extended service commands (EmuServiceRaw.cpp).
     for (const TEmuRawCommandDef &raw : EmuServiceRawCommands())
+        if (raw.command == command)
+            return RawCommand(call, raw, bytes.mid(commandSize), bytes, hex);
+    for (const TEmuRawCommandDef &raw : kExchangeRaw)
         if (raw.command == command)
             return RawCommand(call, raw, bytes.mid(commandSize), bytes, hex);
     const TEmuMethodDef *def = FindEmuCommand(command);

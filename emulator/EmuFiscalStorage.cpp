@@ -242,7 +242,7 @@ int FNGetExpirationTime(TEmuCall &call)
 int FNGetVersion(TEmuCall &call)
 {
     const TEmuState &s = Fs(call);
-    call.Set(Prop::FNSoftVersion, QStringLiteral("fn_emu_v1.2.17"));
+    call.Set(Prop::FNSoftVersion, call.State().firmware.fnVersion);
     call.Set(Prop::FNSoftType, s.fs.debug ? 0 : 1);
     return ResOk;
 }

@@ -138,6 +138,10 @@ const QList<TEmuTableDef> &Tables()
          [](int, int field) -> QVariant { return qlonglong(field == kCoreFfdVersionField ? 4 : 0); }, true},
         {kCoreAutomatTable, QStringLiteral("Автомат"), 1, {Str("Номер автомата", 20)},
          [](int, int) -> QVariant { return QString(); }, true},
+        // The main board a register reports as its interface (the cash core
+        // keeps its operator table at 14).
+        {kMainBoardTable, QStringLiteral("Управляющий модуль"), 1, {Num("Тип подключения УМ", 1, 0, 255)},
+         [](int, int) -> QVariant { return qlonglong(0); }, false, true},
         // Ethernet and RNDIS: address mode (0 DHCP, 1 static), the DHCP state
         // (10: address obtained), then address, gateway, mask and DNS server,
         // one octet a field.

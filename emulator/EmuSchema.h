@@ -54,6 +54,8 @@ constexpr int kCoreAutomatTable = 16;
 // The service settings of the classic model, written with the service
 // password only (EmuServiceRaw.cpp).
 constexpr int kServiceTable = 10;
+// The main board's table of the models other than the cash core.
+constexpr int kMainBoardTable = 14;
 // The network tables: Ethernet and RNDIS addresses (table 16, which the
 // cash-core model uses for its automatic device), the interfaces and WiFi
 // access (21), the WiFi addresses (22).

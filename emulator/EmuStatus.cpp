@@ -3,6 +3,7 @@
 
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
+#include "EmuFirmware.h"
 #include "EmuReceipts.h"
 #include "EmuResultCodes.h"
 #include "EmuSchema.h"
@@ -97,14 +98,14 @@ int GetECRStatus(TEmuCall &call)
     FillModes(call);
     const int flags = FillFlags(call);
     const QDateTime now = call.DeviceNow();
-    call.Set(Prop::ECRSoftVersion, m.softVersion);
+    call.Set(Prop::ECRSoftVersion, emu::SoftVersion(s));
     call.Set(Prop::ECRBuild, m.softBuild);
     const QDate softDate = s.softDate.isValid() ? s.softDate : m.softDate;
     call.Set(Prop::ECRSoftDate, QVariant::fromValue(ToTDateTime(softDate.startOfDay())));
     call.Set(Prop::LogicalNumber,
              emu::LogicalCell(s, emu::kTypeTable, 1, emu::kLogicalNumberField).toInt());
     call.Set(Prop::OpenDocumentNumber, s.documentNumber);
-    call.Set(Prop::PortNumber, call.Int(Prop::ConnectionType) == 6 ? 2 : 0);
+    call.Set(Prop::PortNumber, emu::ReportedPort(call));
     call.Set(Prop::SessionNumber, s.sessionNumber);
     call.Set(Prop::Date, QVariant::fromValue(ToTDateTime(now.date().startOfDay())));
     call.Set(Prop::Time, QVariant::fromValue(TDateTime{now.time().msecsSinceStartOfDay() / 86400000.0}));

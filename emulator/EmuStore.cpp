@@ -610,6 +610,7 @@ bool TEmuStore::ReloadLocked(TEmuDevice &device, TBook &book, bool)
     s.fs.archive = std::move(archive);
     s.marking = current.marking;
     s.net = current.net;
+    s.fwRun = current.fwRun;
     current = std::move(s);
     device.SetEndpointsLocked(serial, tcp);
 

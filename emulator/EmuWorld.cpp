@@ -2,6 +2,7 @@
 
 #include "DriverTypes.h"
 #include "EmuBackend.h"
+#include "EmuFirmware.h"
 #include "EmuLink.h"
 
 #include <QDir>
@@ -28,10 +29,14 @@ QString SerialFor(std::size_t index)
 
 } // namespace
 
-TEmuWorld::TEmuWorld(QString stateFile) : FStateFile(std::move(stateFile)) {}
+TEmuWorld::TEmuWorld(QString stateFile)
+    : FStateFile(std::move(stateFile)), FFirmware(std::make_unique<TEmuFirmwareTransfer>())
+{
+}
 
 TEmuWorld::~TEmuWorld()
 {
+    FFirmware->Shutdown();
     // The devices may outlive the world (tests keep them); they keep their
     // state in memory from now on.
     if (FStore)

@@ -18,6 +18,8 @@
 #include <mutex>
 #include <vector>
 
+class TEmuFirmwareTransfer;
+
 class TEmuWorld : public std::enable_shared_from_this<TEmuWorld> {
 public:
     // A fresh world with one default device at COM1, baud index 6, and at
@@ -57,6 +59,9 @@ public:
     void ModifyDriverSettings(const std::function<void(TEmuDriverSettings &)> &change);
 
     QString StateFile() const { return FStateFile; }
+    // The driver's background firmware update (one at a time); cancelled and
+    // joined when the world goes.
+    TEmuFirmwareTransfer &FirmwareTransfer() const { return *FFirmware; }
     // The world's database (null in memory).
     TEmuStore *Store() const { return FStore.get(); }
     // What went wrong with the stored state at start (empty: nothing); the
@@ -82,6 +87,7 @@ private:
     // database, where another process may change them).
     mutable std::mutex FDriverLock;
     TEmuDriverSettings FDriver;
+    std::unique_ptr<TEmuFirmwareTransfer> FFirmware;
 };
 
 // A control instance attached to the world (each call of the factory makes one).
@@ -111,6 +117,12 @@ struct TEmuDialogData {
     TEmuModel model = TEmuModel::Classic;
     // Shown, not edited: what went wrong with the stored state at start.
     QString storeProblem;
+    // The device's hardware settings (applied when accepted): the interface
+    // its status reports (TEmuPortKind), its storage's version text, whether
+    // an SD card is inserted.
+    int reportedPort = -1;
+    QString fnVersion = QStringLiteral("fn_v_1_2_17");
+    bool sdCard = true;
 };
 // Returns true when the user accepted (data then holds the new values).
 using TEmuDialogHook = std::function<bool(TEmuDialogData &data)>;

@@ -4637,6 +4637,256 @@ Continue?</translation>
     <message>
         <source>Запросить зав. номер</source>
         <translation>Read serial number</translation>
+        <source>Все файлы</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Дамп</source>
+        <translation>Dump</translation>
+    </message>
+    <message>
+        <source>Сравнить с эталоном</source>
+        <translation>Compare with reference</translation>
+    </message>
+    <message>
+        <source>Выбрать эталонный файл</source>
+        <translation>Choose the reference file</translation>
+    </message>
+    <message>
+        <source>Прошивка совпадает с эталонной.</source>
+        <translation>The firmware matches the reference.</translation>
+    </message>
+    <message>
+        <source>Прошивка не совпадает с эталонной.</source>
+        <translation>The firmware does not match the reference.</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1: %2</source>
+        <translation>Error writing the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Прошивка</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>DFU (подключение по USB)</source>
+        <translation>DFU (USB connection)</translation>
+    </message>
+    <message>
+        <source>XMODEM (подключение по RS-232)</source>
+        <translation>XMODEM (RS-232 connection)</translation>
+    </message>
+    <message>
+        <source>Начать обновление прошивки</source>
+        <translation>Start firmware update</translation>
+    </message>
+    <message>
+        <source>Прервать обновление прошивки</source>
+        <translation>Cancel firmware update</translation>
+    </message>
+    <message>
+        <source>Файл прошивки:</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>Метод обновления прошивки:</source>
+        <translation>Firmware update method:</translation>
+    </message>
+    <message>
+        <source>Состояние обновления:</source>
+        <translation>Update status:</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.
+Выберите xmodem или подключите аппарат по USB.
+Все равно продолжить?</source>
+        <translation>This connection type does not support DFU firmware update.
+Choose XMODEM or connect the device by USB.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.
+Следует подключиться к УМ напрямую по MicroUSB
+или установите карту памяти
+и прошейте через меню &quot;10. Сервис - SD-Карта&quot;.
+Все равно продолжить?</source>
+        <translation>This connection type does not support DFU firmware update.
+Connect to the main board directly by MicroUSB
+or insert a memory card
+and update through the menu &quot;10. Service - SD card&quot;.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.
+Прошейте через меню &quot;10. Сервис - SD-Карта
+или подключите напрямую к УМ кабель MicroUSB
+Все равно продолжить?</source>
+        <translation>This connection type does not support DFU firmware update.
+Update through the menu &quot;10. Service - SD card&quot;
+or connect a MicroUSB cable directly to the main board
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Установленная в ККТ версия ФН скорее всего
+несовместима c прошивкой для ФФД 1.2.
+Если вы пытаетесь установить прошивку 
+для ФФД 1.2, то это может привести к 
+блокировке ККТ.
+Вы уверены, что хотите продолжить?</source>
+        <translation>The fiscal storage version installed in the register is probably
+incompatible with firmware for FFD 1.2.
+Installing firmware 
+for FFD 1.2 may 
+lock the register.
+Are you sure you want to continue?</translation>
+    </message>
+    <message>
+        <source>Смена не закрыта. Продолжить?</source>
+        <translation>The shift is not closed. Continue?</translation>
+    </message>
+    <message>
+        <source>Загрузчик</source>
+        <translation>Loader</translation>
+    </message>
+    <message>
+        <source>Прочитать версию загрузчика</source>
+        <translation>Read loader version</translation>
+    </message>
+    <message>
+        <source>Версия загрузчика:</source>
+        <translation>Loader version:</translation>
+    </message>
+    <message>
+        <source>00h Стационарная проверка ФП</source>
+        <translation>00h FM stationary check</translation>
+    </message>
+    <message>
+        <source>01h Накопитель ФП1</source>
+        <translation>01h FM store 1</translation>
+    </message>
+    <message>
+        <source>02h Накопитель ФП2</source>
+        <translation>02h FM store 2</translation>
+    </message>
+    <message>
+        <source>03h Часы</source>
+        <translation>03h Clock</translation>
+    </message>
+    <message>
+        <source>04h Энергонезависимая память</source>
+        <translation>04h Non-volatile memory</translation>
+    </message>
+    <message>
+        <source>05h Процессор ФП / Память программ ФП</source>
+        <translation>05h FM processor / FM program memory</translation>
+    </message>
+    <message>
+        <source>06h Память программ</source>
+        <translation>06h Program memory</translation>
+    </message>
+    <message>
+        <source>07h Оперативная память</source>
+        <translation>07h RAM</translation>
+    </message>
+    <message>
+        <source>08h Образ файловой системы</source>
+        <translation>08h File system image</translation>
+    </message>
+    <message>
+        <source>09h Образ uLinux</source>
+        <translation>09h uLinux image</translation>
+    </message>
+    <message>
+        <source>0Ah Исполняемый файл ПО</source>
+        <translation>0Ah Software executable</translation>
+    </message>
+    <message>
+        <source>86h Память программ КЯ</source>
+        <translation>86h Cash core program memory</translation>
+    </message>
+    <message>
+        <source>Запрос дампа</source>
+        <translation>Request dump</translation>
+    </message>
+    <message>
+        <source>Получить данные</source>
+        <translation>Get data</translation>
+    </message>
+    <message>
+        <source>Прервать выдачу данных</source>
+        <translation>Interrupt data stream</translation>
+    </message>
+    <message>
+        <source>Закачать данные</source>
+        <translation>Download data</translation>
+    </message>
+    <message>
+        <source>Посмотреть...</source>
+        <translation>View...</translation>
+    </message>
+    <message>
+        <source>Устройство:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>Количество блоков данных:</source>
+        <translation>Data block count:</translation>
+    </message>
+    <message>
+        <source>Номер блока данных:</source>
+        <translation>Data block number:</translation>
+    </message>
+    <message>
+        <source>Блок данных:</source>
+        <translation>Data block:</translation>
+    </message>
+    <message>
+        <source>Получено блоков: %1</source>
+        <translation>Blocks received: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка %1: %2</source>
+        <translation>Error %1: %2</translation>
+    </message>
+    <message>
+        <source>SD-карта</source>
+        <translation>SD card</translation>
+    </message>
+    <message>
+        <source>Загрузка: 0%</source>
+        <translation>Loading: 0%</translation>
+    </message>
+    <message>
+        <source>Загрузить файл загрузчика на SD-карту...</source>
+        <translation>Write loader file to SD card...</translation>
+    </message>
+    <message>
+        <source>Загрузить файл прошивки на SD-карту...</source>
+        <translation>Write firmware file to SD card...</translation>
+    </message>
+    <message>
+        <source>Отформатировать SD-карту</source>
+        <translation>Format SD card</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Ошибка: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Загрузка: </source>
+        <translation>Loading: </translation>
+    </message>
+    <message>
+        <source>Операция отменена</source>
+        <translation>Operation cancelled</translation>
+    </message>
+    <message>
+        <source>Запись прошла успешно</source>
+        <translation>Written successfully</translation>
     </message>
 </context>
 </TS>
