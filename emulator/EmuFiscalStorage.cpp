@@ -102,7 +102,10 @@ void FsRunOperator(TEmuState &s, const QDateTime &now)
             // The operator refuses the first document of the queue; the
             // device logs a refusal once, not at every try.
             const QString line = QStringLiteral("ФД %1: ОФД ответил ошибкой %2").arg(due.first()->number).arg(s.fs.operatorError);
-            const QString last = LogicalCell(s, kAutomatTable, 1, kExchangeLogField + kExchangeLogLines - 1).toString();
+            QString last;
+            for (int i = 0; i < kExchangeLogLines; ++i)
+                if (const QString text = LogicalCell(s, kAutomatTable, 1, kExchangeLogField + i).toString(); !text.isEmpty())
+                    last = text;
             if (!last.endsWith(line))
                 AddExchangeLog(s, LogTime(now) + QLatin1Char(' ') + line);
             SetExchangeCell(s, kExchangeErrorFlagField, qlonglong(1));

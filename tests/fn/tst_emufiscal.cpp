@@ -5,6 +5,7 @@
 #include "EmuFiscalStorage.h"
 #include "EmuSchema.h"
 #include "EmuTestSupport.h"
+#include "EmuResultCodes.h"
 #include "EmuTlv.h"
 #include "FiscalNumbers.h"
 #include "BinUtils.h"

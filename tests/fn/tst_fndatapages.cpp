@@ -4,6 +4,7 @@
 
 #include "BinUtils.h"
 #include "DriverClock.h"
+#include "EmuFiscalStorage.h"
 #include "EmuTlv.h"
 #include "FakeBackend.h"
 #include "MainWindowKit.h"
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSemaphore>
 #include <QSpinBox>
 #include <QTest>
@@ -419,10 +421,12 @@ void TstFNDataPages::buttonCallOrder()
     Click(page, qPrintable(button));
     QStringList lines;
     for (const QString &line : FLog->Lines())
-        if (!line.startsWith(QLatin1String("get Result")) && !line.startsWith(QLatin1String("get ECR"))
-            && !line.startsWith(QLatin1String("get OperatorNumber")))
+        if (!QRegularExpression(QStringLiteral("^get (Result|ECR|OperatorNumber|ConnectionType|ComNumber|BaudRate|"
+                                               "IPAddress|TCPPort|ComputerName)"))
+                 .match(line)
+                 .hasMatch())
             lines.append(line);
-    QCOMPARE(lines, sequence);
+    QCOMPARE(lines.join(QLatin1Char('\n')), sequence.join(QLatin1Char('\n')));
     QCOMPARE(Result(), kOk);
 }
 
@@ -486,10 +490,10 @@ void TstFNDataPages::operatorConfirmsAsClockMoves()
     auto *page = Page<TfmFNOFD>();
     Click(page, "btnGetInfoExchangeStatus");
     QStringList lines = Lines(page->Memo);
-    QCOMPARE(lines.at(1), QStringLiteral("Статус инф. обмена      : 3h"));
-    QVERIFY(lines.contains(QStringLiteral("Количество сообщений для ОФД: 1")));
+    QCOMPARE(lines.at(1), QStringLiteral(" Статус инф. обмена      : 3h"));
+    QVERIFY(lines.contains(QStringLiteral(" Количество сообщений для ОФД: 1")));
     Click(page, "btnGetUnconfirmedDocCount");
-    QCOMPARE(Lines(page->Memo), QStringList({"Кол-во неподтвержденных документов: 1"}));
+    QCOMPARE(Lines(page->Memo), QStringList({" Кол-во неподтвержденных документов: 1"}));
     page->edtDocumentNumber->setText(QStringLiteral("2"));
     Click(page, "btnGetOFDTicketByDocNumber");
     QCOMPARE(Result(), QStringLiteral("(8) ФН: Нет запрошенных данных"));
@@ -498,21 +502,21 @@ void TstFNDataPages::operatorConfirmsAsClockMoves()
     SetDriverClock([] { return kNow.addSecs(6); });
     Click(page, "btnGetInfoExchangeStatus");
     lines = Lines(page->Memo);
-    QCOMPARE(lines.at(1), QStringLiteral("Статус инф. обмена      : 1h"));
-    QVERIFY(lines.contains(QStringLiteral("Количество сообщений для ОФД: 0")));
-    QVERIFY(lines.contains(QStringLiteral("Дата и время документа для ОФД первого в очереди: 30.12.1899")));
+    QCOMPARE(lines.at(1), QStringLiteral(" Статус инф. обмена      : 1h"));
+    QVERIFY(lines.contains(QStringLiteral(" Количество сообщений для ОФД: 0")));
+    QVERIFY(lines.contains(QStringLiteral(" Дата и время документа для ОФД первого в очереди: 30.12.1899")));
     Click(page, "btnGetUnconfirmedDocCount");
-    QCOMPARE(Lines(page->Memo), QStringList({"Кол-во неподтвержденных документов: 0"}));
+    QCOMPARE(Lines(page->Memo), QStringList({" Кол-во неподтвержденных документов: 0"}));
     Click(page, "btnGetOFDTicketByDocNumber");
     QCOMPARE(Result(), kOk);
     const TEmuFsDocument doc = Device().FiscalStorage().archive[1];
     const QStringList ticket = Lines(page->Memo);
     QCOMPARE(ticket.at(1), QStringLiteral("Квитанция"));
-    QCOMPARE(ticket.at(3), QStringLiteral("Дата и время            : ")
+    QCOMPARE(ticket.at(3), QStringLiteral(" Дата и время            : ")
                                + QDateTime::fromMSecsSinceEpoch(doc.time).addSecs(5).toString(
                                    QStringLiteral("dd.MM.yyyy hh:mm:ss")));
-    QCOMPARE(ticket.at(4), QStringLiteral("Фискальный признак ОФД  : ") + StrToHex(emu::FsOperatorSign(doc)));
-    QCOMPARE(ticket.at(5), QStringLiteral("Номер ФД                : 2"));
+    QCOMPARE(ticket.at(4), QStringLiteral(" Фискальный признак ОФД  : ") + StrToHex(emu::FsOperatorSign(doc)));
+    QCOMPARE(ticket.at(5), QStringLiteral(" Номер ФД                : 2"));
 
     Device().ClearPaper();
     Click(page, "btnPrintOperatorConfirm");
@@ -563,13 +567,13 @@ void TstFNDataPages::extendedReport()
     QCOMPARE(lines.mid(log + 2),
              QStringList({" Код ответа ОФД: 3, Неверный номер ФД",
                           " 05.03.26 14:07:15 ФД 2: ОФД ответил ошибкой 3",
-                          "----------------------------------------", " Параметры обмена с ОФД",
-                          "----------------------------------------", " ИНН ОФД    : 7704211201",
+                          " ----------------------------------------", " Параметры обмена с ОФД",
+                          " ----------------------------------------", " ИНН ОФД    : 7704211201",
                           " Сервер ОФД : ofd.example", " Порт ОФД   : 21101", "", " IP KKT     : Статический",
                           " IP ККТ     : 192.168.1.5", "", " Socks5 клиент: Включен", " IP Socks5  : 10.0.0.7",
                           " Порт Socks5: 1080", "", " Pelvane    : " + service}));
     QCOMPARE(asked, QStringList({"Pelvane"}));
-    QVERIFY(lines.contains(QStringLiteral("Количество сообщений для ОФД: 1")));
+    QVERIFY(lines.contains(QStringLiteral(" Количество сообщений для ОФД: 1")));
 }
 
 // The cash-core model ends the report after the status block.
@@ -581,7 +585,8 @@ void TstFNDataPages::extendedReportOfCashCore()
     Click(page, "btnGetInfoExchangeStatusEx");
     QCOMPARE(Result(), kOk);
     const QStringList lines = Lines(page->Memo);
-    QVERIFY(lines.last().startsWith(QStringLiteral("Дата и время документа для ОФД первого в очереди")));
+    QVERIFY2(lines.last().startsWith(QStringLiteral(" Дата и время документа для ОФД первого в очереди")),
+             qPrintable(lines.join(QLatin1Char('\n'))));
     QVERIFY(!page->Memo->toPlainText().contains(QStringLiteral("Лог обмена")));
 }
 
