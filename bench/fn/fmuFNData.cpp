@@ -429,7 +429,7 @@ void TfmFNData::btnUpdateDocumentsClick()
     // goes before the list is touched.
     FThread.reset();
     FDocuments.clear();
-    EnableButtons(false);
+    Guarded([this] { EnableButtons(false); }, this);
     FInReadingState = true;
     FStopFlag = false;
     UpdateReadingState(QString());
