@@ -179,6 +179,8 @@ QJsonObject FsToJson(const TEmuFsState &fs, bool withArchive)
         o.insert(QStringLiteral("archive"), archive);
     }
     o.insert(QStringLiteral("notifications"), emu::NotificationsToJson(fs));
+    o.insert(QStringLiteral("operatorError"), fs.operatorError);
+    o.insert(QStringLiteral("tlvReading"), QJsonArray{fs.tlvDocument, fs.tlvTag});
     return o;
 }
 
@@ -218,6 +220,14 @@ bool FsFromJson(const QJsonObject &o, TEmuFsState &fs, TLoadCheck &check)
             return check.Fail(QStringLiteral("notification out of range"));
     if (fs.lastNotification < 0 || fs.lastNotification > kMaxCounter)
         return check.Fail(QStringLiteral("notification out of range"));
+    if (!check.Int(o, QStringLiteral("operatorError"), 0, 255, 0, fs.operatorError))
+        return false;
+    const QJsonArray reading = o.value(QStringLiteral("tlvReading")).toArray();
+    const double tlvDocument = reading.at(0).toDouble(), tlvTag = reading.at(1).toDouble();
+    if (!(tlvDocument >= 0 && tlvDocument <= kMaxCounter && tlvTag >= 0 && tlvTag <= kMaxCounter))
+        return check.Fail(QStringLiteral("TLV reading out of range"));
+    fs.tlvDocument = int(tlvDocument);
+    fs.tlvTag = int(tlvTag);
     return true;
 }
 
@@ -422,6 +432,11 @@ void TEmuDevice::ReplaceFiscalStorage(bool debug)
 void TEmuDevice::SetOperatorExchangeSuspended(bool suspended)
 {
     Modify([suspended](TEmuState &s) { s.fs.exchangeSuspended = suspended; });
+}
+
+void TEmuDevice::SetOperatorError(int code)
+{
+    Modify([code](TEmuState &s) { s.fs.operatorError = qBound(0, code, 255); });
 }
 
 void TEmuDevice::CloseDrawer()

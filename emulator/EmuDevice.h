@@ -135,6 +135,12 @@ struct TEmuFsState {
     // last one formed (saved under "notifications"; absent: none).
     QList<TEmuNotification> notifications;
     int lastNotification = 0;
+    // The error code the simulated operator answers with (0: it confirms),
+    // and the document whose TLV is being read with the index of its next
+    // tag (0: none).
+    int operatorError = 0;
+    int tlvDocument = 0;
+    int tlvTag = 0;
     friend bool operator==(const TEmuFsState &, const TEmuFsState &) = default;
 };
 
@@ -250,6 +256,9 @@ public:
     TEmuFsState FiscalStorage() const;
     void ReplaceFiscalStorage(bool debug = true);
     void SetOperatorExchangeSuspended(bool suspended);
+    // The simulated operator answers every document with the error code
+    // (1 to 255) and confirms none; 0 makes it confirm again.
+    void SetOperatorError(int code);
     // The cash drawer is pushed shut.
     void CloseDrawer();
     // A table cell by physical table number, row and field (1-based); an

@@ -7,7 +7,9 @@
 #include "EmuFiscalStorage.h"
 #include "EmuReceipts.h"
 #include "EmuResultCodes.h"
+#include "EmuPrinter.h"
 #include "EmuSchema.h"
+#include "EmuTlv.h"
 #include "FiscalNumbers.h"
 #include "BinUtils.h"
 #include "PrinterTypes.h"
@@ -419,12 +421,197 @@ QByteArray TagOfRegistrationRequest(TEmuCall &call)
     return RegistrationNumberRequest(call) + LittleEndian(quint64(call.Int(Prop::TagNumber)), 2);
 }
 
-// The registration document (RequestDocumentType 1) as printable text; other
-// documents are not kept as text by this model.
+// The value of a tag as the document's text shows it: money in rubles,
+// times as date and time, byte arrays in hexadecimal.
+QString TagValueText(const TEmuTag &tag)
+{
+    static const QList<int> money{1020, 1079, 1082};
+    switch (tag.type) {
+    case TagVLN:
+        if (money.contains(tag.number)) {
+            const qulonglong kopecks = tag.value.toString().toULongLong();
+            return QStringLiteral("%1.%2").arg(kopecks / 100).arg(kopecks % 100, 2, 10, QLatin1Char('0'));
+        }
+        return tag.value.toString();
+    case TagTime:
+        return QDateTime(QDate(1899, 12, 30), QTime(0, 0))
+            .addMSecs(qint64(tag.value.value<TDateTime>().days * 86400000.0 + 0.5))
+            .toString(QStringLiteral("dd.MM.yyyy HH:mm"));
+    case TagString:
+        return tag.value.toString();
+    case TagByte: case TagUInt16: case TagUInt32: case TagBitField:
+        return QString::number(tag.value.toULongLong());
+    default:
+        if (tag.type == TagFVLN || tag.type == TagFVLNCode)
+            return tag.value.toString();
+        return StrToHex(tag.value.toByteArray());
+    }
+}
+
+// One line a tag, "name (tag): value" (the number only when asked for);
+// the children of an STLV tag follow it, indented.
+void AddTagLines(QStringList &lines, const QList<TEmuTag> &tags, bool withNumbers, const QString &indent)
+{
+    for (const TEmuTag &tag : tags) {
+        const TTagInfo *info = FindTagInfo(tag.number);
+        QString name = info ? QString::fromUtf8(info->name) : QStringLiteral("тег");
+        name[0] = name[0].toUpper();
+        const QString head = withNumbers ? QStringLiteral("%1%2 (%3)").arg(indent, name).arg(tag.number) : indent + name;
+        if (tag.type == TagSTLV) {
+            lines.append(head + QLatin1Char(':'));
+            AddTagLines(lines, tag.children, withNumbers, indent + QStringLiteral("  "));
+        } else {
+            lines.append(head + QStringLiteral(": ") + TagValueText(tag));
+        }
+    }
+}
+
+// An archived document as text: its type, then its tags.
+QStringList DocumentText(const TEmuState &s, const TEmuFsDocument &doc, bool withNumbers)
+{
+    QStringList lines{FNFindDocumentTypeToStr(doc.type)};
+    AddTagLines(lines, FsDocumentTags(s, doc), withNumbers, QString());
+    return lines;
+}
+
+int RegistrationText(TEmuCall &call, QStringList &lines);
+
+// The document of RequestDocumentType as text: 0 any archived document by
+// DocumentNumber, 1 a registration by RegistrationNumber; other kinds are
+// not modelled.
+int DocumentAsText(TEmuCall &call, QStringList &lines)
+{
+    const TEmuState &s = Fs(call);
+    switch (call.Int(Prop::RequestDocumentType)) {
+    case 0:
+        if (const TEmuFsDocument *doc = FindDocument(s, call.Int(Prop::DocumentNumber))) {
+            lines = DocumentText(s, *doc, call.Bool(Prop::ShowTagNumber));
+            return ResOk;
+        }
+        return FsNoData;
+    case 1:
+        return RegistrationText(call, lines);
+    default:
+        return ResNotSupported;
+    }
+}
+
 int FNGetDocumentAsString(TEmuCall &call)
 {
-    if (call.Int(Prop::RequestDocumentType) != 1)
-        return ResNotSupported;
+    QStringList lines;
+    if (const int code = DocumentAsText(call, lines))
+        return code;
+    call.Set(Prop::StringForPrinting, lines.join(QStringLiteral("\r\n")));
+    return ResOk;
+}
+
+// Prints the document's text with font 1, long lines wrapped, and cuts.
+int FNPrintDocument(TEmuCall &call)
+{
+    QStringList lines;
+    if (const int code = DocumentAsText(call, lines))
+        return code;
+    if (!call.State().receiptPaper)
+        return ResNoPaper;
+    call.Set(Prop::StringForPrinting, lines.join(QStringLiteral("\r\n")));
+    const int width = call.Model().Font(1)->lineChars;
+    QStringList printed;
+    for (const QString &line : lines)
+        for (qsizetype at = 0; at < qMax<qsizetype>(1, line.size()); at += width)
+            printed.append(line.mid(at, width));
+    PrintLines(call, printed);
+    return ResOk;
+}
+
+int FNRequestFiscalDocumentTLV(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    const TEmuFsDocument *doc = FindDocument(s, call.Int(Prop::DocumentNumber));
+    if (!doc)
+        return FsNoData;
+    const QByteArray tlv = EncodeTags(FsDocumentTags(s, *doc));
+    s.fs.tlvDocument = doc->number;
+    s.fs.tlvTag = 0;
+    call.Set(Prop::DocumentType, doc->type);
+    call.Set(Prop::DataLength, int(tlv.size()));
+    call.Answer(LittleEndian(quint64(doc->type), 2) + LittleEndian(quint64(tlv.size()), 2));
+    return ResOk;
+}
+
+// One tag of the document being read a call; a document not being read is
+// begun first. After the last tag: 8, and the reading ends.
+int FNReadFiscalDocumentTLV(TEmuCall &call)
+{
+    TEmuState &s = Fs(call);
+    const int number = call.Int(Prop::DocumentNumber);
+    const TEmuFsDocument *doc = FindDocument(s, number);
+    if (!doc)
+        return FsNoData;
+    if (s.fs.tlvDocument != number) {
+        s.fs.tlvDocument = number;
+        s.fs.tlvTag = 0;
+    }
+    const QList<TEmuTag> tags = FsDocumentTags(s, *doc);
+    if (s.fs.tlvTag >= tags.size()) {
+        s.fs.tlvDocument = 0;
+        s.fs.tlvTag = 0;
+        return FsNoData;
+    }
+    const QByteArray tlv = EncodeTag(tags[s.fs.tlvTag++]);
+    call.Set(Prop::TLVData, BytesToString(tlv));
+    call.Answer(tlv);
+    return ResOk;
+}
+
+int FNGetUnconfirmedDocCount(TEmuCall &call)
+{
+    const int count = int(FsUnconfirmed(Fs(call)).size());
+    call.Set(Prop::DocumentCount, count);
+    call.Answer(LittleEndian(quint64(count), 2));
+    return ResOk;
+}
+
+// The operator's ticket of a confirmed document; none yet: 8.
+const TEmuFsDocument *ConfirmedDocument(TEmuCall &call)
+{
+    const TEmuFsDocument *doc = FindDocument(Fs(call), call.Int(Prop::DocumentNumber));
+    return doc && doc->ticket ? doc : nullptr;
+}
+
+int FNGetOFDTicketByDocNumber(TEmuCall &call)
+{
+    const TEmuFsDocument *doc = ConfirmedDocument(call);
+    if (!doc)
+        return FsNoData;
+    const QDateTime time = FsTicketTime(*doc);
+    SetDateTimeProps(call, Prop::Date, Prop::Time, time);
+    call.Set(Prop::FiscalSignOFD, BytesToString(FsOperatorSign(*doc)));
+    call.Set(Prop::DocumentNumber, doc->number);
+    call.Answer(LittleEndian(quint64(DateTimeToUnix(ToTDateTime(time))), 4) + FsOperatorSign(*doc)
+                + LittleEndian(quint64(doc->number), 4));
+    return ResOk;
+}
+
+int FNPrintOperatorConfirm(TEmuCall &call)
+{
+    const TEmuFsDocument *doc = ConfirmedDocument(call);
+    if (!doc)
+        return FsNoData;
+    if (!call.State().receiptPaper)
+        return ResNoPaper;
+    const QByteArray sign = FsOperatorSign(*doc);
+    QStringList lines{QStringLiteral("ПОДТВЕРЖДЕНИЕ ОПЕРАТОРА"),
+                      PrintPair(call, QStringLiteral("ФД"), QString::number(doc->number)),
+                      PrintPair(call, QStringLiteral("ДАТА, ВРЕМЯ"),
+                                FsTicketTime(*doc).toString(QStringLiteral("dd.MM.yy HH:mm"))),
+                      QStringLiteral("ФПО:"), StrToHex(sign.left(9)), StrToHex(sign.mid(9))};
+    PrintLines(call, lines);
+    return ResOk;
+}
+
+// The registration document (RequestDocumentType 1) as text.
+int RegistrationText(TEmuCall &call, QStringList &out)
+{
     const TEmuState &s = Fs(call);
     const TEmuFsDocument *doc = Registration(s, call.Int(Prop::RegistrationNumber));
     if (!doc || call.Int(Prop::RegistrationNumber) < 1)
@@ -444,7 +631,7 @@ int FNGetDocumentAsString(TEmuCall &call)
                          .arg(tag.name).arg(tag.number).arg(value));
     }
     lines.append(QStringLiteral("ФП: %1").arg(doc->fiscalSign));
-    call.Set(Prop::StringForPrinting, lines.join(QStringLiteral("\r\n")));
+    out = lines;
     return ResOk;
 }
 
@@ -464,6 +651,12 @@ const TEmuMethodDef kMethods[] = {
     {Method::FNGetFiscalizationResultByNumber, 0xFF44, TEmuAccess::SysAdmin, FNGetFiscalizationResultByNumber, RegistrationNumberRequest},
     {Method::FNRequestRegistrationTLV, 0xFF45, TEmuAccess::SysAdmin, FNRequestRegistrationTLV, TagOfRegistrationRequest},
     {Method::FNGetDocumentAsString, 0xFF46, TEmuAccess::SysAdmin, FNGetDocumentAsString, RegistrationNumberRequest},
+    {Method::FNPrintDocument, 0xFF0B, TEmuAccess::SysAdmin, FNPrintDocument, DocumentNumberRequest},
+    {Method::FNRequestFiscalDocumentTLV, 0xFF4E, TEmuAccess::SysAdmin, FNRequestFiscalDocumentTLV, DocumentNumberRequest},
+    {Method::FNReadFiscalDocumentTLV, 0xFF4F, TEmuAccess::SysAdmin, FNReadFiscalDocumentTLV},
+    {Method::FNGetUnconfirmedDocCount, 0xFF3F, TEmuAccess::SysAdmin, FNGetUnconfirmedDocCount},
+    {Method::FNGetOFDTicketByDocNumber, 0xFF3B, TEmuAccess::SysAdmin, FNGetOFDTicketByDocNumber, DocumentNumberRequest},
+    {Method::FNPrintOperatorConfirm, 0xFF0D, TEmuAccess::SysAdmin, FNPrintOperatorConfirm, DocumentNumberRequest},
 };
 
 } // namespace

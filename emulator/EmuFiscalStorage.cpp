@@ -61,14 +61,155 @@ const TEmuFsDocument &FsAddDocument(TEmuState &s, int type, const QDateTime &tim
     return s.fs.archive.last();
 }
 
+namespace {
+
+void SetExchangeCell(TEmuState &s, int field, const QVariant &value)
+{
+    if (LogicalCell(s, kAutomatTable, 1, field) != value)
+        SetLogicalCell(s, kAutomatTable, 1, field, value);
+}
+
+// Appends a line to the exchange log of the device's table, dropping the
+// oldest when all lines are taken.
+void AddExchangeLog(TEmuState &s, const QString &line)
+{
+    QStringList lines;
+    for (int i = 0; i < kExchangeLogLines; ++i) {
+        const QString text = LogicalCell(s, kAutomatTable, 1, kExchangeLogField + i).toString();
+        if (!text.isEmpty())
+            lines.append(text);
+    }
+    lines.append(line);
+    while (lines.size() > kExchangeLogLines)
+        lines.removeFirst();
+    for (int i = 0; i < kExchangeLogLines; ++i)
+        SetExchangeCell(s, kExchangeLogField + i, i < lines.size() ? lines[i] : QString());
+}
+
+QString LogTime(const QDateTime &time) { return time.toString(QStringLiteral("dd.MM.yy HH:mm:ss")); }
+
+} // namespace
+
 void FsRunOperator(TEmuState &s, const QDateTime &now)
 {
-    if (!s.fs.exchangeSuspended && s.net.linkUp)
+    const bool link = !s.fs.exchangeSuspended && s.net.linkUp;
+    if (link) {
+        QList<TEmuFsDocument *> due;
         for (TEmuFsDocument &doc : s.fs.archive)
             if (!doc.ticket && now.toMSecsSinceEpoch() - doc.time >= kOperatorDelayMs)
-                doc.ticket = true;
-    if (s.fs.phase == TEmuFsPhase::ArchiveClosing && FsUnconfirmed(s).isEmpty())
+                due.append(&doc);
+        if (!due.isEmpty() && s.fs.operatorError != 0) {
+            // The operator refuses the first document of the queue; the
+            // device logs a refusal once, not at every try.
+            const QString line = QStringLiteral("ФД %1: ОФД ответил ошибкой %2").arg(due.first()->number).arg(s.fs.operatorError);
+            QString last;
+            for (int i = 0; i < kExchangeLogLines; ++i)
+                if (const QString text = LogicalCell(s, kAutomatTable, 1, kExchangeLogField + i).toString(); !text.isEmpty())
+                    last = text;
+            if (!last.endsWith(line))
+                AddExchangeLog(s, LogTime(now) + QLatin1Char(' ') + line);
+            SetExchangeCell(s, kExchangeErrorFlagField, qlonglong(1));
+            SetExchangeCell(s, kExchangeErrorCodeField, qlonglong(s.fs.operatorError));
+            SetExchangeCell(s, kExchangeTimeField, now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        } else if (!due.isEmpty()) {
+            for (TEmuFsDocument *doc : due) {
+                doc->ticket = true;
+                AddExchangeLog(s, LogTime(FsTicketTime(*doc))
+                                      + QStringLiteral(" ФД %1: квитанция ОФД получена").arg(doc->number));
+            }
+            SetExchangeCell(s, kExchangeErrorFlagField, qlonglong(0));
+            SetExchangeCell(s, kExchangeErrorCodeField, qlonglong(0));
+            SetExchangeCell(s, kExchangeTimeField, now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
+        }
+    }
+    const auto unconfirmed = FsUnconfirmed(s);
+    SetExchangeCell(s, kExchangeLinkField, qlonglong(link ? 1 : 0));
+    SetExchangeCell(s, kExchangeQueueField, qlonglong(unconfirmed.size()));
+    SetExchangeCell(s, kExchangeFirstField, qlonglong(unconfirmed.isEmpty() ? 0 : unconfirmed.first()->number));
+    if (s.fs.phase == TEmuFsPhase::ArchiveClosing && unconfirmed.isEmpty())
         s.fs.phase = TEmuFsPhase::ArchiveClosed;
+}
+
+QDateTime FsTicketTime(const TEmuFsDocument &doc)
+{
+    return QDateTime::fromMSecsSinceEpoch(doc.time + kOperatorDelayMs);
+}
+
+QByteArray FsOperatorSign(const TEmuFsDocument &doc)
+{
+    // The operator's own key, distinct from every storage's.
+    quint32 h = 0x6F46D41Bu ^ doc.fiscalSign;
+    QByteArray sign;
+    for (int i = 0; i < 18; ++i) {
+        for (const quint32 part : {quint32(doc.number), quint32(i)}) {
+            h ^= part;
+            h *= 16777619u;
+            h ^= h >> 13;
+        }
+        sign.append(char(h >> 24));
+    }
+    return sign;
+}
+
+namespace {
+
+TEmuTag Tag(int number, int type, const QVariant &value)
+{
+    TEmuTag tag;
+    tag.number = number;
+    tag.type = type;
+    tag.value = value;
+    return tag;
+}
+
+TEmuTag TimeTag(int number, qint64 ms)
+{
+    return Tag(number, TagTime, QVariant::fromValue(ToTDateTime(QDateTime::fromMSecsSinceEpoch(ms))));
+}
+
+} // namespace
+
+QList<TEmuTag> FsDocumentTags(const TEmuState &s, const TEmuFsDocument &doc)
+{
+    const auto text = [&doc](const char *key) { return doc.data.value(QLatin1String(key)).toString(); };
+    const auto number = [&doc](const char *key) { return qulonglong(doc.data.value(QLatin1String(key)).toLongLong()); };
+    QList<TEmuTag> tags{TimeTag(1012, doc.time), Tag(1040, TagUInt32, qulonglong(doc.number))};
+    switch (doc.type) {
+    case FsDocRegistration:
+    case FsDocReregistration:
+        tags << Tag(1018, TagString, text("INN")) << Tag(1037, TagString, text("KKTRegistrationNumber"))
+             << Tag(1013, TagString, LogicalCell(s, kFsTable, 1, kFsSerialField).toString())
+             << Tag(1062, TagByte, number("TaxType")) << Tag(1017, TagString, text("INNOFD"))
+             << Tag(1290, TagUInt32, number("WorkModeEx"));
+        if (doc.type == FsDocReregistration)
+            tags << Tag(1101, TagByte, number("RegistrationReasonCode"))
+                 << Tag(1205, TagUInt32, number("RegistrationReasonCodeEx"));
+        break;
+    case FsDocShiftOpen:
+    case FsDocShiftClose:
+        tags << Tag(1038, TagUInt32, qulonglong(doc.session));
+        break;
+    case FsDocReceipt:
+    case FsDocStrictForm:
+    case FsDocCorrection:
+    case FsDocStrictFormCorrection:
+        tags << Tag(1038, TagUInt32, qulonglong(doc.session)) << Tag(1054, TagByte, number("OperationType"))
+             << Tag(1020, TagVLN, QString::number(number("Summ1")));
+        break;
+    case FsDocClose:
+        tags << Tag(1018, TagString, text("INN")) << Tag(1037, TagString, text("KKTRegistrationNumber"));
+        break;
+    case FsDocCalculationState:
+        tags << Tag(1097, TagUInt32, number("DocumentCount"));
+        if (const qint64 first = doc.data.value(QStringLiteral("FirstUnconfirmed")).toLongLong(); first != 0)
+            tags << TimeTag(1098, first);
+        break;
+    default:
+        break;
+    }
+    tags << doc.tags;
+    tags << Tag(1041, TagString, FsSerial(s)) << Tag(1077, TagUInt32, qulonglong(doc.fiscalSign));
+    return tags;
 }
 
 QList<const TEmuFsDocument *> FsUnconfirmed(const TEmuState &s)

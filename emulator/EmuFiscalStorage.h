@@ -60,6 +60,15 @@ quint32 FsSign(const TEmuFsState &fs, const TEmuFsDocument &doc);
 void FsRunOperator(TEmuState &s, const QDateTime &now);
 // Documents not confirmed yet, oldest first.
 QList<const TEmuFsDocument *> FsUnconfirmed(const TEmuState &s);
+// The operator's ticket of a confirmed document: the time the operator
+// received it (kOperatorDelayMs after it was made) and the operator's sign
+// (18 bytes, from the document's number and sign only).
+QDateTime FsTicketTime(const TEmuFsDocument &doc);
+QByteArray FsOperatorSign(const TEmuFsDocument &doc);
+// Every tag of an archived document, in the order the storage gives them:
+// time, number, its values by type, the tags sent while it was open, then
+// the storage's number and the document's fiscal sign.
+QList<TEmuTag> FsDocumentTags(const TEmuState &s, const TEmuFsDocument &doc);
 // The fiscal storage as the preset leaves it (tables already at the preset's
 // values; the device's serial number set).
 void FsApplyPreset(TEmuState &s, TEmuPreset preset, const QDateTime &now);

@@ -123,8 +123,23 @@ const QList<TEmuTableDef> &Tables()
              return fields;
          }(),
          [](int, int field) -> QVariant { return qlonglong(field == kFfdVersionField ? 4 : 0); }},
-        {kAutomatTable, QStringLiteral("Параметры автомата"), 1, {Str("Номер автомата", 20)},
-         [](int, int) -> QVariant { return QString(); }},
+        // The automatic device's number, then the state of the exchange
+        // with the operator the device keeps: its log (fields 2 to 17).
+        {kAutomatTable, QStringLiteral("Параметры автомата"), 1,
+         [] {
+             QVector<TEmuFieldDef> fields{Str("Номер автомата", 20), Num("Соединение с ОФД", 1, 0, 1),
+                                          Num("Сообщений для ОФД", 4, 0, kMax32),
+                                          Num("Первый ФД в очереди", 4, 0, kMax32),
+                                          Str("Последний обмен с ОФД", 19), Num("Признак ошибки ОФД", 1, 0, 1),
+                                          Num("Код ошибки ОФД", 1, 0, 255)};
+             for (int line = 1; line <= kExchangeLogLines; ++line)
+                 fields.append(TEmuFieldDef{QStringLiteral("Лог обмена, строка %1").arg(line), true, 64, 0, 0});
+             return fields;
+         }(),
+         [](int, int field) -> QVariant {
+             return field == 1 || field == kExchangeTimeField || field >= kExchangeLogField ? QVariant(QString())
+                                                                                            : QVariant(qlonglong(0));
+         }},
         {kCoreSettingsTable, QStringLiteral("Настройки кассового ядра"), 1,
          [] {
              QVector<TEmuFieldDef> fields;
@@ -152,10 +167,16 @@ const QList<TEmuTableDef> &Tables()
                  for (int octet = 1; octet <= 4; ++octet)
                      fields.append(TEmuFieldDef{QStringLiteral("%1, байт %2").arg(QString::fromUtf8(name)).arg(octet),
                                                 false, 1, 0, 255});
+             // The Socks5 proxy of the exchange: on, address, port.
+             fields.append(Num("Socks5 клиент", 1, 0, 1));
+             for (int octet = 1; octet <= 4; ++octet)
+                 fields.append(TEmuFieldDef{QStringLiteral("IP Socks5, байт %1").arg(octet), false, 1, 0, 255});
+             fields.append(Num("Порт Socks5", 2, 0, 65535));
              return fields;
          }(),
          [](int, int field) -> QVariant {
-             static const qlonglong values[] = {0, 10, 127, 0, 0, 1, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0};
+             static const qlonglong values[] = {0, 10, 127, 0, 0, 1, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0, 0,
+                                                0, 0, 0, 0, 0, 0};
              return values[field - 1];
          },
          false, true},

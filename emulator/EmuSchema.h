@@ -43,8 +43,19 @@ constexpr int kOfdTable = 19;
 constexpr int kRegionalTable = 17;
 constexpr int kFfdVersionField = 17;
 constexpr int kTimeZoneField = 66;
-// The automatic device's table (model parameter 75 names it).
+// The automatic device's table (model parameter 75 names it), which also
+// holds the state of the exchange with the operator: the link, the queue,
+// the last exchange, the flag and code of the operator's last answer and the
+// last lines of the exchange log, oldest first.
 constexpr int kAutomatTable = 24;
+constexpr int kExchangeLinkField = 2;
+constexpr int kExchangeQueueField = 3;
+constexpr int kExchangeFirstField = 4;
+constexpr int kExchangeTimeField = 5;
+constexpr int kExchangeErrorFlagField = 6;
+constexpr int kExchangeErrorCodeField = 7;
+constexpr int kExchangeLogField = 8;
+constexpr int kExchangeLogLines = 10;
 // Tables of the cash-core model only: its settings (the FFD version it works
 // in, field 4; the version to register, field 29) and its automatic device.
 constexpr int kCoreSettingsTable = 10;

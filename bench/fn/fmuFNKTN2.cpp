@@ -296,20 +296,7 @@ void TfmFNKTN2::btnFNGetKMServerExchangeStatusClick()
         FLines.Clear();
         TDriver &d = Driver();
         Check(d.FNGetKMServerExchangeStatus());
-        const int state = d.MessageState();
-        FLines.Add(GetRes("Состояние передачи уведомлений   : ") + Num(state) + QStringLiteral(", ")
-                   + MessageStateToStr(state));
-        FLines.Add(GetRes("Количество уведомлений в очереди : ") + Num(d.MessageCount()));
-        FLines.Add(GetRes("Номер текущего уведомления       : ") + Num(d.MessageNumber()));
-        const double when = d.Date().days + d.Time().days;
-        if (when != 0) {
-            const QDateTime time = FromTDateTime(TDateTime{when});
-            FLines.Add(GetRes("Дата и время текущего уведомления: ") + ShortDateText(time.date()) + QLatin1Char(' ')
-                       + LongTimeText(time.time()));
-        } else {
-            FLines.Add(GetRes("Дата и время текущего уведомления: на все уведомления получена квитанция"));
-        }
-        FLines.Add(GetRes("Заполн. обл. хранения уведомлений  : ") + Num(d.FreeMemorySize()) + QLatin1Char('%'));
+        AddKMServerExchangeLines(FLines, d);
     });
 }
 

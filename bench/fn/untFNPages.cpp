@@ -3,10 +3,12 @@
 #include "fmuFN.h"
 #include "fmuFNAgent.h"
 #include "fmuFNCheckAttributes.h"
+#include "fmuFNData.h"
 #include "fmuFNFiscalization.h"
 #include "fmuFNKTN.h"
 #include "fmuFNKTN2.h"
 #include "fmuFNOperation.h"
+#include "fmuFNOFD.h"
 #include "fmuFNOperation2.h"
 #include "fmuFNTag.h"
 #include "untPageGroups.h"
@@ -19,6 +21,8 @@ void RegisterFNPages()
     registered = true;
     AddGroupPage(kGroupFNService, 0, PageFactory<TfmFN>());
     AddGroupPage(kGroupFNService, 1, PageFactory<TfmFNFiscalization>());
+    AddGroupPage(kGroupFNService, 2, PageFactory<TfmFNData>());
+    AddGroupPage(kGroupFNService, 3, PageFactory<TfmFNOFD>());
     AddGroupPage(kGroupFNReceipts, 0, PageFactory<TfmFNOperation>());
     AddGroupPage(kGroupFNReceipts, 1, PageFactory<TfmFNCheckAttributes>());
     AddGroupPage(kGroupFNReceipts, 2, PageFactory<TfmFNTag>());

@@ -1,6 +1,8 @@
 #include "untKTNCodes.h"
 
 #include "LangUtils.h"
+#include "untDriver.h"
+#include "untMemoLines.h"
 
 #include <QVBoxLayout>
 #include <QKeyEvent>
@@ -222,4 +224,23 @@ QString MessageStateToStr(int value)
     return Pick(value, {{0, "нет активного обмена"},
                         {1, "начато чтение уведомления"},
                         {2, "ожидание квитанции на уведомление"}});
+}
+
+void AddKMServerExchangeLines(TMemoLines &lines, TDriver &d)
+{
+    const auto num = [](int value) { return QString::number(value); };
+    const int state = d.MessageState();
+    lines.Add(GetRes("Состояние передачи уведомлений   : ") + num(state) + QStringLiteral(", ")
+              + MessageStateToStr(state));
+    lines.Add(GetRes("Количество уведомлений в очереди : ") + num(d.MessageCount()));
+    lines.Add(GetRes("Номер текущего уведомления       : ") + num(d.MessageNumber()));
+    const double when = d.Date().days + d.Time().days;
+    if (when != 0) {
+        const QDateTime time = FromTDateTime(TDateTime{when});
+        lines.Add(GetRes("Дата и время текущего уведомления: ") + ShortDateText(time.date()) + QLatin1Char(' ')
+                  + LongTimeText(time.time()));
+    } else {
+        lines.Add(GetRes("Дата и время текущего уведомления: на все уведомления получена квитанция"));
+    }
+    lines.Add(GetRes("Заполн. обл. хранения уведомлений  : ") + num(d.FreeMemorySize()) + QLatin1Char('%'));
 }

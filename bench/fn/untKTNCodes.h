@@ -56,3 +56,9 @@ QString MCCheckStatusToStr(int value);
 QString MCNotificationStatusToStr(int value);
 QString MCStorageSizeToStr(int value);
 QString MessageStateToStr(int value);
+
+class TDriver;
+class TMemoLines;
+// The lines of the state of the notification exchange with the marking
+// server, after FNGetKMServerExchangeStatus, each added as it stands.
+void AddKMServerExchangeLines(TMemoLines &lines, TDriver &driver);

@@ -70,6 +70,19 @@ QByteArray HexToStr(QStringView text)
     return result;
 }
 
+bool TryHexToStr(QStringView text, QByteArray &bytes)
+{
+    // HexToStr reads every group when every character but blanks and
+    // control characters is a hexadecimal digit, and stops early otherwise.
+    for (QChar c : text)
+        if (c.unicode() > 0x20 && HexDigit(c) < 0) {
+            bytes.clear();
+            return false;
+        }
+    bytes = HexToStr(text);
+    return true;
+}
+
 QString BytesToHex(const QByteArray &bytes) { return StrToHex(bytes); }
 QByteArray HexToBytes(QStringView text) { return HexToStr(text); }
 

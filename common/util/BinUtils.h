@@ -12,6 +12,9 @@ QString StrToHex(const QByteArray &data);
 // a space ("0A FF", "0AFF" and "A FF" all give 0A FF). Control characters are
 // skipped; the first group that is not hexadecimal ends the text.
 QByteArray HexToStr(QStringView text);
+// The same reading, for data that must arrive whole: false (Bytes emptied)
+// when a group is not hexadecimal, instead of the bytes before it.
+bool TryHexToStr(QStringView text, QByteArray &bytes);
 QString BytesToHex(const QByteArray &bytes);
 QByteArray HexToBytes(QStringView text);
 

@@ -5,7 +5,10 @@
 #include "EmuFiscalStorage.h"
 #include "EmuSchema.h"
 #include "EmuTestSupport.h"
+#include "EmuResultCodes.h"
+#include "EmuTlv.h"
 #include "FiscalNumbers.h"
+#include "BinUtils.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -16,6 +19,12 @@
 namespace {
 
 const QDateTime kNow(QDate(2026, 3, 5), QTime(14, 7, 9));
+
+// A local time as the driver's date-time value.
+double ToTDateTimeForTest(const QDateTime &time)
+{
+    return QDate(1899, 12, 30).daysTo(time.date()) + time.time().msecsSinceStartOfDay() / 86400000.0;
+}
 
 } // namespace
 
@@ -53,6 +62,11 @@ private slots:
     void checkKeysUpdate();
     void stateSavedAndLoaded();
     void oldStateFileLoads();
+    void documentAsTlvTextAndPaper();
+    void unknownDocumentOrKind_data();
+    void unknownDocumentOrKind();
+    void ticketsAndExchangeLog();
+    void finishDocumentFeedsAndCuts();
 
 private:
     QDateTime FNow;
@@ -475,6 +489,205 @@ void TstEmuFiscal::oldStateFileLoads()
     QCOMPARE(g.ecr.FNGetFiscalizationResult(), 0);
     QCOMPARE(g.ecr.INN(), QStringLiteral("7700000009"));
     QCOMPARE(g.device->FiscalStorage().phase, TEmuFsPhase::Registered);
+}
+
+// One tag list per document serves its TLV (whole, then tag by tag), its
+// text and its print; a tag sent into the receipt is among them.
+void TstEmuFiscal::documentAsTlvTextAndPaper()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::ShiftOpen);
+    f.ecr.setCheckType(1);
+    f.ecr.setQuantity(1.0);
+    f.ecr.setPrice(Currency::FromRaw(1234500));
+    QCOMPARE(f.ecr.FNOperation(), 0);
+    TEmuTag phone;
+    phone.number = 1008;
+    phone.type = TagString;
+    phone.value = QStringLiteral("+79990001122");
+    f.ecr.setTLVData(BytesToString(emu::EncodeTag(phone)));
+    QCOMPARE(f.ecr.FNSendTLV(), 0);
+    f.ecr.setSumm1(Currency::FromRaw(1234500));
+    f.ecr.setTaxType(1);
+    QCOMPARE(f.ecr.FNCloseCheckEx(), 0);
+    const int number = f.ecr.DocumentNumber();
+    const TEmuFsDocument doc = f.device->FiscalStorage().archive.last();
+    QCOMPARE(doc.number, number);
+
+    f.ecr.setDocumentNumber(number);
+    QCOMPARE(f.ecr.FNRequestFiscalDocumentTLV(), 0);
+    QCOMPARE(f.ecr.DocumentType(), 3);
+    QByteArray whole;
+    int blocks = 0;
+    int code = 0;
+    while ((code = f.ecr.FNReadFiscalDocumentTLV()) == 0 && blocks < 100) {
+        const QByteArray block = StringToBytes(f.ecr.TLVData());
+        QVERIFY(emu::DecodeTags(block).has_value());
+        QCOMPARE(emu::DecodeTags(block)->size(), 1);   // one tag a call
+        whole += block;
+        ++blocks;
+    }
+    QCOMPARE(code, int(emu::FsNoData));
+    QCOMPARE(whole.size(), qsizetype(f.ecr.DataLength()));
+    const auto tags = emu::DecodeTags(whole);
+    QVERIFY(tags.has_value());
+    QMap<int, QVariant> values;
+    for (const TEmuTag &tag : *tags)
+        values.insert(tag.number, tag.value);
+    QCOMPARE(values.value(1008).toString(), QStringLiteral("+79990001122"));
+    QCOMPARE(values.value(1040).toULongLong(), qulonglong(number));
+    QCOMPARE(values.value(1077).toULongLong(), qulonglong(doc.fiscalSign));
+    QCOMPARE(values.value(1020).toString(), QStringLiteral("12345"));   // kopecks
+    QCOMPARE(values.value(1054).toULongLong(), 1ULL);
+    // After the last tag the reading ends: the next call begins it anew.
+    QCOMPARE(f.ecr.FNReadFiscalDocumentTLV(), 0);
+    QCOMPARE(StringToBytes(f.ecr.TLVData()), whole.left(StringToBytes(f.ecr.TLVData()).size()));
+
+    f.ecr.setRequestDocumentType(0);
+    f.ecr.setShowTagNumber(true);
+    QCOMPARE(f.ecr.FNGetDocumentAsString(), 0);
+    const QStringList withNumbers = f.ecr.StringForPrinting().split(QStringLiteral("\r\n"));
+    QCOMPARE(withNumbers.first(), QStringLiteral("Кассовый чек"));
+    QVERIFY2(withNumbers.contains(QStringLiteral("Телефон или электронный адрес покупателя (1008): +79990001122")),
+             qPrintable(withNumbers.join(QLatin1Char('\n'))));
+    QVERIFY(withNumbers.contains(QStringLiteral("Сумма расчета, указанного в чеке (БСО) (1020): 123.45")));
+    f.ecr.setShowTagNumber(false);
+    QCOMPARE(f.ecr.FNGetDocumentAsString(), 0);
+    const QStringList plain = f.ecr.StringForPrinting().split(QStringLiteral("\r\n"));
+    QVERIFY(plain.contains(QStringLiteral("Телефон или электронный адрес покупателя: +79990001122")));
+    QVERIFY(!f.ecr.StringForPrinting().contains(QStringLiteral("(1008)")));
+
+    // The print: the same lines, those longer than the paper's line wrapped,
+    // then the cut.
+    f.device->ClearPaper();
+    QCOMPARE(f.ecr.FNPrintDocument(), 0);
+    QStringList printed;
+    for (const TEmuPaperLine &line : f.device->Paper())
+        printed.append(line.text);
+    QCOMPARE(printed.join(QString()).remove(QLatin1Char(' ')), plain.join(QString()).remove(QLatin1Char(' ')));
+    QCOMPARE(f.device->Cuts().size(), 1);
+}
+
+void TstEmuFiscal::unknownDocumentOrKind_data()
+{
+    QTest::addColumn<int>("method");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("number");
+    QTest::addColumn<int>("code");
+    for (Method m : {Method::FNGetDocumentAsString, Method::FNPrintDocument}) {
+        QTest::addRow("%s, unknown number", qPrintable(MethodName(m))) << int(m) << 0 << 99 << int(emu::FsNoData);
+        QTest::addRow("%s, number 0", qPrintable(MethodName(m))) << int(m) << 0 << 0 << int(emu::FsNoData);
+        QTest::addRow("%s, unmodelled kind", qPrintable(MethodName(m))) << int(m) << 2 << 1 << int(emu::ResNotSupported);
+    }
+    for (Method m : {Method::FNRequestFiscalDocumentTLV, Method::FNReadFiscalDocumentTLV, Method::FNGetOFDTicketByDocNumber,
+                     Method::FNPrintOperatorConfirm})
+        QTest::addRow("%s, unknown number", qPrintable(MethodName(m))) << int(m) << 0 << 99 << int(emu::FsNoData);
+}
+
+void TstEmuFiscal::unknownDocumentOrKind()
+{
+    QFETCH(int, method);
+    QFETCH(int, kind);
+    QFETCH(int, number);
+    QFETCH(int, code);
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::FsRegisteredWithDocuments);
+    f.ecr.setRequestDocumentType(kind);
+    f.ecr.setRegistrationNumber(1);
+    f.ecr.setDocumentNumber(number);
+    f.ecr.setStringForPrinting(QStringLiteral("before"));
+    QCOMPARE(f.ecr.Backend()->Call(Method(method)), code);
+    QCOMPARE(f.ecr.StringForPrinting(), QStringLiteral("before"));
+    QVERIFY(f.device->Paper().isEmpty());
+}
+
+// The simulated operator: tickets for what it confirmed, the count of the
+// rest; an operator answering an error confirms nothing and the device logs
+// it once; the log and the answer are kept in the exchange table.
+void TstEmuFiscal::ticketsAndExchangeLog()
+{
+    TEmuFixture f;
+    f.device->ApplyPreset(TEmuPreset::FsRegisteredWithDocuments);
+    f.device->ClearPaper();
+    FNow = kNow.addSecs(3600);
+    QCOMPARE(f.ecr.FNGetUnconfirmedDocCount(), 0);
+    QCOMPARE(f.ecr.DocumentCount(), 4);
+    const auto ticket = [&f](int number) {
+        f.ecr.setDocumentNumber(number);
+        f.ecr.setFiscalSignOFD(QString());
+        return f.ecr.FNGetOFDTicketByDocNumber();
+    };
+    QCOMPARE(ticket(6), int(emu::FsNoData));
+    QCOMPARE(f.ecr.FiscalSignOFD(), QString());
+    f.ecr.setDocumentNumber(6);
+    QCOMPARE(f.ecr.FNPrintOperatorConfirm(), int(emu::FsNoData));
+    QVERIFY(f.device->Paper().isEmpty());
+
+    const TEmuFsState fs = f.device->FiscalStorage();
+    QCOMPARE(ticket(3), 0);
+    QCOMPARE(f.ecr.DocumentNumber(), 3);
+    const QDateTime when = QDateTime::fromMSecsSinceEpoch(fs.archive[2].time + emu::kOperatorDelayMs);
+    QCOMPARE(f.ecr.Date().days + f.ecr.Time().days, ToTDateTimeForTest(when));
+    const QByteArray sign = StringToBytes(f.ecr.FiscalSignOFD());
+    QCOMPARE(sign.size(), 18);
+    QCOMPARE(ticket(3), 0);
+    QCOMPARE(StringToBytes(f.ecr.FiscalSignOFD()), sign);
+    QCOMPARE(ticket(4), 0);
+    QVERIFY(StringToBytes(f.ecr.FiscalSignOFD()) != sign);
+
+    const auto cell = [&f](int field) { return f.device->Cell(20, 1, field); };
+    f.device->SetOperatorError(3);
+    f.device->SetOperatorExchangeSuspended(false);
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(f.ecr.FNGetUnconfirmedDocCount(), 0);
+        QCOMPARE(f.ecr.DocumentCount(), 4);
+    }
+    QCOMPARE(cell(6).toInt(), 1);
+    QCOMPARE(cell(7).toInt(), 3);
+    QCOMPARE(cell(3).toInt(), 4);
+    QCOMPARE(cell(4).toInt(), 6);
+    QCOMPARE(cell(8).toString(), QStringLiteral("05.03.26 15:07:09 ФД 6: ОФД ответил ошибкой 3"));
+    QCOMPARE(cell(9).toString(), QString());   // logged once
+    QCOMPARE(ticket(6), int(emu::FsNoData));
+
+    f.device->SetOperatorError(0);
+    QCOMPARE(f.ecr.FNGetUnconfirmedDocCount(), 0);
+    QCOMPARE(f.ecr.DocumentCount(), 0);
+    QCOMPARE(cell(6).toInt(), 0);
+    QCOMPARE(cell(7).toInt(), 0);
+    QCOMPARE(cell(3).toInt(), 0);
+    QVERIFY(cell(12).toString().endsWith(QStringLiteral("ФД 9: квитанция ОФД получена")));
+    QCOMPARE(ticket(6), 0);
+    QCOMPARE(f.ecr.FNGetInfoExchangeStatus(), 0);
+    QCOMPARE(f.ecr.MessageCount(), 0);
+    QCOMPARE(f.ecr.Date().days, 0.0);
+    QCOMPARE(f.ecr.Time().days, 0.0);
+
+    // Twelve more confirmations: the log keeps the newest ten lines.
+    f.device->Modify([](TEmuState &s) {
+        for (int i = 0; i < 12; ++i)
+            emu::FsAddDocument(s, emu::FsDocShiftOpen, kNow.addSecs(3600), {});
+    });
+    FNow = FNow.addSecs(10);
+    QCOMPARE(f.ecr.FNGetUnconfirmedDocCount(), 0);
+    QVERIFY(cell(8).toString().endsWith(QStringLiteral("ФД 12: квитанция ОФД получена")));
+    QVERIFY(cell(17).toString().endsWith(QStringLiteral("ФД 21: квитанция ОФД получена")));
+
+    f.ecr.setDocumentNumber(6);
+    QCOMPARE(f.ecr.FNPrintOperatorConfirm(), 0);
+    QCOMPARE(f.device->Paper().first().text, QStringLiteral("ПОДТВЕРЖДЕНИЕ ОПЕРАТОРА"));
+}
+
+// FinishDocument feeds the paper past the cutter and cuts where the model can.
+void TstEmuFiscal::finishDocumentFeedsAndCuts()
+{
+    for (TEmuModel model : {TEmuModel::Classic, TEmuModel::CashCore}) {
+        TEmuFixture f;
+        f.device->SetModel(model);
+        QCOMPARE(f.ecr.FinishDocument(), 0);
+        QCOMPARE(f.device->Paper().size(), 4);
+        QCOMPARE(f.device->Cuts().size(), model == TEmuModel::Classic ? 1 : 0);
+    }
 }
 
 QTEST_MAIN(TstEmuFiscal)
