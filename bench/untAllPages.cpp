@@ -2,9 +2,11 @@
 
 #include "untDevicePages.h"
 #include "untFNPages.h"
+#include "untServerPages.h"
 
 void RegisterAllPages()
 {
     RegisterDevicePages();
     RegisterFNPages();
+    RegisterServerPages();
 }

@@ -144,5 +144,7 @@ std::span<const TEmuMethodDef> EmuTaxOfficerMethods();
 bool EmuRefusedByTaxPasswordLock(TEmuCall &call, Method method);
 namespace emu { void FmRecordShift(TEmuCall &call); }
 std::span<const TEmuMethodDef> EmuLinkMethods();
+std::span<const TEmuMethodDef> EmuPrintServerMethods();
+std::span<const TEmuMethodDef> EmuPingMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

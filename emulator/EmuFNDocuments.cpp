@@ -462,8 +462,8 @@ const TEmuMethodDef kMethods[] = {
     {Method::FNReadFiscalBarcode, 0xFF3E, TEmuAccess::SysAdmin, FNReadFiscalBarcode, DocumentNumberRequest},
     {Method::FNGetFiscalizationResult, 0xFF09, TEmuAccess::SysAdmin, FNGetFiscalizationResult},
     {Method::FNGetFiscalizationResultByNumber, 0xFF44, TEmuAccess::SysAdmin, FNGetFiscalizationResultByNumber, RegistrationNumberRequest},
-    {Method::FNRequestRegistrationTLV, 0xFF45, TEmuAccess::SysAdmin, FNRequestRegistrationTLV, TagOfRegistrationRequest},
-    {Method::FNGetDocumentAsString, 0xFF46, TEmuAccess::SysAdmin, FNGetDocumentAsString, RegistrationNumberRequest},
+    {Method::FNRequestRegistrationTLV, 0xFF60, TEmuAccess::SysAdmin, FNRequestRegistrationTLV, TagOfRegistrationRequest},
+    {Method::FNGetDocumentAsString, 0xFF61, TEmuAccess::SysAdmin, FNGetDocumentAsString, RegistrationNumberRequest},
 };
 
 } // namespace

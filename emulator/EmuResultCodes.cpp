@@ -34,6 +34,7 @@ const ResultEntry kResults[] = {
     {ResDeviceNotFound, QT_TRANSLATE_NOOP("Emulator", "Устройство не найдено")},
     {ResWaitTimeout, QT_TRANSLATE_NOOP("Emulator", "Истекло время ожидания")},
     {ResNoSuchLD, QT_TRANSLATE_NOOP("Emulator", "Логическое устройство не найдено")},
+    {ResNetworkDown, QT_TRANSLATE_NOOP("Emulator", "Нет связи с сетью")},
 };
 
 const ResultEntry *Find(int code)

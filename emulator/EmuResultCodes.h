@@ -27,6 +27,7 @@ enum Result : int {
     ResDeviceNotFound = -5,    // FindDevice: no device answers on any port and rate
     ResWaitTimeout = -6,       // a wait of the driver ran out of time
     ResNoSuchLD = -7,          // no logical device with that number or index
+    ResNetworkDown = 234,      // the device's network link does not work
 };
 
 // The text of a result code; codes without a text of their own give a

@@ -245,6 +245,7 @@ void TEmuWorld::ModifyDriverSettings(const std::function<void(TEmuDriverSettings
 
 void InstallEmulator(std::shared_ptr<TEmuWorld> world)
 {
+    EmuNoteInstalledWorld(world);
     SetZentorBackendFactory([world]() { return CreateEmuBackend(world); });
 }
 
