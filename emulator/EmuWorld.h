@@ -70,7 +70,7 @@ public:
     QStringList PrintServers() const;
     void AddPrintServer(const QString &name);
     void SetPrintServerUp(const QString &name, bool up);
-    // The key of the server that answers by the name ("" for this
+    // The key of the server that answers by the name ("." for this
     // computer); none when no server answers.
     std::optional<QString> ReachPrintServer(const QString &name) const;
 

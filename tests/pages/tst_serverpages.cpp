@@ -51,6 +51,7 @@ private slots:
     void scanScripted();
     void ping_data();
     void ping();
+    void screenshots();
 
 private:
     void LockOn(TZentor &ecr, const QString &server, int port, int expected);
@@ -350,6 +351,31 @@ void TstServerPages::ping()
     const QString time = page->edtPingTime->text();
     Click(page, "btnPing");
     QCOMPARE(page->edtPingTime->text(), time);
+}
+
+// Not a check: with ZENTOR_SCREENSHOTS set to a folder, saves a picture of
+// each page after a use there for a person to look at.
+void TstServerPages::screenshots()
+{
+    const QString folder = qEnvironmentVariable("ZENTOR_SCREENSHOTS");
+    if (folder.isEmpty())
+        QSKIP("ZENTOR_SCREENSHOTS not set");
+    const auto save = [&](const char *name) {
+        QCoreApplication::processEvents();
+        QVERIFY(Main().grab().save(folder + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".png")));
+    };
+    auto *server = Page<TfmPrintServer>();
+    server->edtComputerName->setText(QStringLiteral("localhost"));
+    Click(server, "btnServerConnect");
+    server->cbCOMNumber->setCurrentIndex(0);   // the device's port, for the command page after
+    Click(server, "btnLockPort");
+    save("printserver");
+    auto *command = Page<TfmCommand>();
+    Click(command, "btnSend");
+    command->edtURL->setText(QStringLiteral("localhost"));
+    Click(command, "btnPing");
+    Click(command, "btnUnsupportedCommands");
+    save("command");
 }
 
 QTEST_MAIN(TstServerPages)
