@@ -4,6 +4,7 @@
 #include "untFNPages.h"
 #include "untExtServicePages.h"
 #include "untFirmwarePages.h"
+#include "untServerPages.h"
 
 void RegisterAllPages()
 {
@@ -11,4 +12,5 @@ void RegisterAllPages()
     RegisterFNPages();
     RegisterExtServicePages();
     RegisterFirmwarePages();
+    RegisterServerPages();
 }

@@ -57,7 +57,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
                           EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
                           EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods,
-                          EmuFirmwareMethods, EmuDumpMethods, EmuSDCardMethods})
+                          EmuFirmwareMethods, EmuDumpMethods, EmuSDCardMethods,
+                          EmuPrintServerMethods, EmuPingMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

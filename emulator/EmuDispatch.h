@@ -145,6 +145,8 @@ std::span<const TEmuMethodDef> EmuTaxOfficerMethods();
 bool EmuRefusedByTaxPasswordLock(TEmuCall &call, Method method);
 namespace emu { void FmRecordShift(TEmuCall &call); }
 std::span<const TEmuMethodDef> EmuLinkMethods();
+std::span<const TEmuMethodDef> EmuPrintServerMethods();
+std::span<const TEmuMethodDef> EmuPingMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();
 // Firmware update and boot loader, memory dumps, SD card (FE 04 formats it);

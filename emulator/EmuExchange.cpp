@@ -11,7 +11,9 @@
 namespace {
 
 constexpr int kPasswordSize = 4;
-constexpr quint8 kTwoByteCommand = 0xFE;
+
+// FE xx and FF xx are two-byte command codes.
+bool IsTwoByteCommand(quint8 first) { return first == 0xFE || first == 0xFF; }
 
 // Raw-only commands of other areas: FE 04 formats the SD card.
 const TEmuRawCommandDef kExchangeRaw[] = {
@@ -61,7 +63,9 @@ int ExchangeBytes(TEmuCall &call)
 
     int command = quint8(bytes[0]);
     int commandSize = 1;
-    if (command == kTwoByteCommand && bytes.size() >= 2) {
+    if (IsTwoByteCommand(quint8(command))) {
+        if (bytes.size() < 2)   // the second byte of the code is missing
+            return Reply(call, command, emu::ResBadFrame, {}, emu::ToHexText(bytes), hex);
         command = (command << 8) | quint8(bytes[1]);
         commandSize = 2;
     }
@@ -87,9 +91,11 @@ int ExchangeBytes(TEmuCall &call)
 
     int code = emu::ResOk;
     QByteArray answer;
-    if (!def || def->request)
+    // A command whose frame carries data beyond the password is known to the
+    // device, but the exchange does not decode its data: a frame error.
+    if (!def)
         code = emu::ResNotSupported;
-    else if (bytes.size() != commandSize + (withPassword ? kPasswordSize : 0))
+    else if (def->request || bytes.size() != commandSize + (withPassword ? kPasswordSize : 0))
         code = emu::ResBadFrame;
     else if (!PasswordPasses(call.State(), def->access,
                              int(emu::FromLittleEndian(bytes, commandSize, kPasswordSize)), call.operatorNumber))

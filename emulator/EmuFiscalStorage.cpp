@@ -478,10 +478,10 @@ const TEmuMethodDef kMethods[] = {
     {Method::FNGetSerial, 0xFF02, TEmuAccess::SysAdmin, FNGetSerial},
     {Method::FNGetExpirationTime, 0xFF03, TEmuAccess::SysAdmin, FNGetExpirationTime},
     {Method::FNGetVersion, 0xFF04, TEmuAccess::SysAdmin, FNGetVersion},
-    {Method::FNGetImplementation, 0xFF4A, TEmuAccess::SysAdmin, FNGetImplementation},
+    {Method::FNGetImplementation, 0xFF62, TEmuAccess::SysAdmin, FNGetImplementation},
     {Method::FNGetDocumentSize, 0xFF4B, TEmuAccess::SysAdmin, FNGetDocumentSize},
     {Method::FNGetOSUSupportStatus, 0xFF4C, TEmuAccess::SysAdmin, FNGetOSUSupportStatus},
-    {Method::FNGetFreeMemoryResource, 0xFF4D, TEmuAccess::SysAdmin, FNGetFreeMemoryResource},
+    {Method::FNGetFreeMemoryResource, 0xFF63, TEmuAccess::SysAdmin, FNGetFreeMemoryResource},
     {Method::FNGetInfoExchangeStatus, 0xFF39, TEmuAccess::SysAdmin, FNGetInfoExchangeStatus},
     {Method::FNResetState, 0xFF07, TEmuAccess::SysAdmin, FNResetState, ResetRequest},
 };

@@ -138,9 +138,9 @@ int WaitForPrinting(TEmuCall &call)
 }
 
 const TEmuMethodDef kMethods[] = {
-    {Method::PrintString, 0x50, TEmuAccess::Operator, PrintString, TextRequest},
-    {Method::PrintStringWithFont, 0x51, TEmuAccess::Operator, PrintStringWithFont, FontTextRequest},
-    {Method::PrintStringWithWrap, 0x50, TEmuAccess::Operator, PrintStringWithWrap, TextRequest},
+    {Method::PrintString, 0x17, TEmuAccess::Operator, PrintString, TextRequest},
+    {Method::PrintStringWithFont, 0x18, TEmuAccess::Operator, PrintStringWithFont, FontTextRequest},
+    {Method::PrintStringWithWrap, 0x17, TEmuAccess::Operator, PrintStringWithWrap, TextRequest},
     {Method::GetFontMetrics, 0x53, TEmuAccess::SysAdmin, GetFontMetrics, FontRequest},
     {Method::CutCheck, 0x54, TEmuAccess::Operator, CutCheck, CutRequest},
     {Method::FeedDocument, 0x55, TEmuAccess::Operator, FeedDocument, FeedRequest},

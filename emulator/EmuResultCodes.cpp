@@ -35,6 +35,7 @@ const ResultEntry kResults[] = {
     {ResWaitTimeout, QT_TRANSLATE_NOOP("Emulator", "Истекло время ожидания")},
     {ResNoSuchLD, QT_TRANSLATE_NOOP("Emulator", "Логическое устройство не найдено")},
     {ResNoSdCard, QT_TRANSLATE_NOOP("Emulator", "Нет SD-карты")},
+    {ResNetworkDown, QT_TRANSLATE_NOOP("Emulator", "Нет связи с сетью")},
 };
 
 const ResultEntry *Find(int code)

@@ -28,6 +28,7 @@ enum Result : int {
     ResWaitTimeout = -6,       // a wait of the driver ran out of time
     ResNoSuchLD = -7,          // no logical device with that number or index
     ResNoSdCard = 0xC8,        // no SD card inserted
+    ResNetworkDown = 234,      // the device's network link does not work
 };
 
 // The text of a result code; codes without a text of their own give a

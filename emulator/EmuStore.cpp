@@ -837,3 +837,22 @@ void TEmuStore::ReleasePorts(quint64 instance)
     TQuery q(FDb, "DELETE FROM port_lock WHERE pid = ? AND instance = ?");
     q.Bind(1, getpid()).Bind(2, qint64(instance)).Run();
 }
+
+void TEmuStore::FreePort(const QString &port)
+{
+    std::lock_guard l(FLock);
+    if (!FDb || FDepth > 0)
+        return;
+    TQuery q(FDb, "DELETE FROM port_lock WHERE port = ?");
+    q.Bind(1, port.toUtf8()).Run();
+}
+
+void TEmuStore::FreePortsWithPrefix(const QString &prefix)
+{
+    std::lock_guard l(FLock);
+    if (!FDb || FDepth > 0)
+        return;
+    // substr counts characters.
+    TQuery q(FDb, "DELETE FROM port_lock WHERE substr(port, 1, ?) = ?");
+    q.Bind(1, qint64(prefix.toUcs4().size())).Bind(2, prefix.toUtf8()).Run();
+}

@@ -63,6 +63,10 @@ public:
     int LockPort(const QString &port, quint64 instance);
     void UnlockPort(const QString &port, quint64 instance);
     void ReleasePorts(quint64 instance);
+    // The administrator's unlock: frees the port, or every port whose name
+    // starts with the prefix, whoever holds it.
+    void FreePort(const QString &port);
+    void FreePortsWithPrefix(const QString &prefix);
 
     // A value of the world kept beside the devices (the driver's own
     // settings): empty when absent. ChangeValue reads the stored value, lets

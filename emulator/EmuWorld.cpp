@@ -250,6 +250,7 @@ void TEmuWorld::ModifyDriverSettings(const std::function<void(TEmuDriverSettings
 
 void InstallEmulator(std::shared_ptr<TEmuWorld> world)
 {
+    EmuNoteInstalledWorld(world);
     SetZentorBackendFactory([world]() { return CreateEmuBackend(world); });
 }
 

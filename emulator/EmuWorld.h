@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 class TEmuFirmwareTransfer;
@@ -68,6 +69,16 @@ public:
     // settings dialog shows it.
     QString StoreProblem() const { return FStoreProblem; }
 
+    // The print servers of the network (EmuPrintServers.cpp): this computer
+    // answers by its host name, "localhost" and "127.0.0.1"; tests add other
+    // computers and take them down. Names compare without case.
+    QStringList PrintServers() const;
+    void AddPrintServer(const QString &name);
+    void SetPrintServerUp(const QString &name, bool up);
+    // The key of the server that answers by the name ("." for this
+    // computer); none when no server answers.
+    std::optional<QString> ReachPrintServer(const QString &name) const;
+
 private:
     explicit TEmuWorld(QString stateFile);
     void Open();
@@ -88,12 +99,18 @@ private:
     mutable std::mutex FDriverLock;
     TEmuDriverSettings FDriver;
     std::unique_ptr<TEmuFirmwareTransfer> FFirmware;
+    // The other computers' print servers and whether each answers.
+    mutable std::mutex FServersLock;
+    std::vector<std::pair<QString, bool>> FPrintServers;
 };
 
 // A control instance attached to the world (each call of the factory makes one).
 std::shared_ptr<IZentorBackend> CreateEmuBackend(std::shared_ptr<TEmuWorld> world);
 // Installs the control factory creating emulated instances attached to the world.
 void InstallEmulator(std::shared_ptr<TEmuWorld> world);
+// The world InstallEmulator installed last, while it lives (null otherwise).
+std::shared_ptr<TEmuWorld> InstalledEmuWorld();
+void EmuNoteInstalledWorld(const std::shared_ptr<TEmuWorld> &world);
 // What the programs call in main(): a persistent world whose state file is
 // GetUserDataPath() + "/emulator-state.dat", or the file named by the
 // environment variable ZENTOR_EMULATOR_STATE. Returns the world.

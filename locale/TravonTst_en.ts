@@ -5233,6 +5233,84 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Выберите диапазон документов:</source>
         <translation>Choose the range of documents:</translation>
+        <source>Команда</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Передать</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Список неподдерживаемых команд</source>
+        <translation>Unsupported commands list</translation>
+    </message>
+    <message>
+        <source>Пинг</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>Команда, HEX:</source>
+        <translation>Command, HEX:</translation>
+    </message>
+    <message>
+        <source>Ответ, HEX:</source>
+        <translation>Answer, HEX:</translation>
+    </message>
+    <message>
+        <source>Результат пинга:</source>
+        <translation>Ping result:</translation>
+    </message>
+    <message>
+        <source>Время пинга, мс:</source>
+        <translation>Ping time, ms:</translation>
+    </message>
+    <message>
+        <source>Неподдерживаемые команды</source>
+        <translation>Unsupported commands</translation>
+    </message>
+    <message>
+        <source>Сервер печати</source>
+        <translation>Print server</translation>
+    </message>
+    <message>
+        <source>Подключиться к серверу</source>
+        <translation>Connect to server</translation>
+    </message>
+    <message>
+        <source>Отключиться от сервера</source>
+        <translation>Disconnect from server</translation>
+    </message>
+    <message>
+        <source>Занять порт</source>
+        <translation>Lock port</translation>
+    </message>
+    <message>
+        <source>Освободить порт</source>
+        <translation>Unlock port</translation>
+    </message>
+    <message>
+        <source>Освободить порт (администратор)</source>
+        <translation>Unlock port (administrator)</translation>
+    </message>
+    <message>
+        <source>Освободить порты (администратор)</source>
+        <translation>Unlock ports (administrator)</translation>
+    </message>
+    <message>
+        <source>Удалить драйвер</source>
+        <translation>Free driver</translation>
+    </message>
+    <message>
+        <source>Создать драйвер</source>
+        <translation>Create driver</translation>
+    </message>
+    <message>
+        <source>Имя компьютера:</source>
+        <translation>Computer name:</translation>
+    </message>
+    <message>
+        <source>COM порт:</source>
+        <translation>COM port:</translation>
     </message>
 </context>
 </TS>

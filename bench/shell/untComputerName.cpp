@@ -1,5 +1,6 @@
 #include "untComputerName.h"
 
+#include "EmuWorld.h"
 #include "LangUtils.h"
 #include "Prompter.h"
 #include "untRegistry.h"
@@ -40,6 +41,11 @@ QStringList ComputerNames()
     for (const QString &name : UsedNames())
         if (!names.contains(name, Qt::CaseInsensitive))
             names << name;
+    // The print servers the emulated network knows.
+    if (const std::shared_ptr<TEmuWorld> world = InstalledEmuWorld())
+        for (const QString &name : world->PrintServers())
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names << name;
     return names;
 }
 

@@ -2,8 +2,11 @@
 // fonts and paper, status, fiscal storage tags and the raw exchange.
 
 #include "EmuTestSupport.h"
+#include "EmuDispatch.h"
+#include "EmuResultCodes.h"
 
 #include <QTest>
+#include <map>
 
 Q_DECLARE_METATYPE(Method)
 Q_DECLARE_METATYPE(TEmuModel)
@@ -460,8 +463,12 @@ private slots:
         QTest::newRow("unknown two bytes") << 1 << "FE 99" << 55 << "FE 99 37" << "FE 99";
         QTest::newRow("no password") << 1 << "20" << 1 << "20 01" << "20";
         QTest::newRow("wrong password") << 1 << "20 63 00 00 00" << 79 << "20 4F" << "20 ** ** ** **";
-        QTest::newRow("command with data") << 1 << "40 1E 00 00 00 01 01 00 01" << 55 << "40 37"
+        QTest::newRow("command with data") << 1 << "40 1E 00 00 00 01 01 00 01" << 1 << "40 01"
                                            << "40 ** ** ** ** 01 01 00 01";
+        QTest::newRow("FF family") << 1 << "FF 01 1E 00 00 00" << 0 << "FF 01 00" << "FF 01 ** ** ** **";
+        QTest::newRow("unknown FF command") << 1 << "FF 99" << 55 << "FF 99 37" << "FF 99";
+        QTest::newRow("lone FE") << 1 << "FE" << 1 << "FE 01" << "FE";
+        QTest::newRow("lone FF") << 1 << "FF" << 1 << "FF 01" << "FF";
         QTest::newRow("odd digits") << 1 << "2" << -2 << "2" << "";
         QTest::newRow("two blanks") << 1 << "20  1E" << -2 << "20  1E" << "";
         QTest::newRow("not hex") << 1 << "GG" << -2 << "GG" << "";
@@ -480,6 +487,25 @@ private slots:
         QCOMPARE(f.ecr.ExchangeBytes(), code);
         QVERIFY2(f.ecr.TransferBytes().startsWith(answer), qPrintable(f.ecr.TransferBytes()));
         QTEST(f.ecr.ECRInput(), "sent");
+    }
+
+    // One code is one command: methods that share a code send the same frame
+    // (the same password and data), and a raw-only command has a code of its own.
+    void oneCodeOneCommand()
+    {
+        std::map<int, const TEmuMethodDef *> byCode;
+        for (int m = 0; m < MethodCount; ++m) {
+            const TEmuMethodDef *def = FindEmuMethod(Method(m));
+            if (!def || def->command == 0)
+                continue;
+            const auto [it, inserted] = byCode.emplace(def->command, def);
+            QVERIFY2(inserted || (it->second->access == def->access && it->second->request == def->request),
+                     qPrintable(QStringLiteral("%1 and %2 share %3").arg(MethodName(it->second->method),
+                                                                         MethodName(def->method))
+                                    .arg(def->command, 0, 16)));
+        }
+        for (const TEmuRawCommandDef &raw : EmuRawCommands())
+            QVERIFY2(!byCode.count(raw.command), qPrintable(QString::number(raw.command, 16)));
     }
 };
 

@@ -350,6 +350,39 @@ private slots:
         QCOMPARE(ea.LockPort(), 0);
     }
 
+    // The administrator's unlocks reach the locks another program holds,
+    // on the server it names only.
+    void adminUnlocksAcrossPrograms()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("emulator-state.dat"));
+        auto a = TEmuWorld::CreatePersistent(file);
+        auto b = TEmuWorld::CreatePersistent(file);
+        for (const auto &world : {a, b})
+            world->AddPrintServer(QStringLiteral("PRN-1"));
+        TZentor ea(CreateEmuBackend(a)), eb(CreateEmuBackend(b)), local(CreateEmuBackend(a));
+        const auto lock = [](TZentor &ecr, int port) {
+            ecr.setComNumber(port);
+            return ecr.LockPort();
+        };
+        for (TZentor *ecr : {&ea, &eb}) {
+            ecr->setComputerName(QStringLiteral("prn-1"));
+            QCOMPARE(ecr->ServerConnect(), 0);
+        }
+        QCOMPARE(lock(ea, 3), 0);
+        QCOMPARE(lock(ea, 5), 0);
+        QCOMPARE(lock(local, 5), 0);   // this computer's COM5
+        QCOMPARE(lock(eb, 3), -4);
+        QCOMPARE(eb.AdminUnlockPort(), 0);
+        QCOMPARE(lock(eb, 3), 0);
+        QCOMPARE(lock(eb, 5), -4);
+        QCOMPARE(eb.AdminUnlockPorts(), 0);
+        QCOMPARE(lock(eb, 5), 0);
+        QCOMPARE(lock(ea, 3), 0);      // freed with the server's other ports
+        TZentor other(CreateEmuBackend(b));
+        QCOMPARE(lock(other, 5), -4);  // this computer's ports stay held
+    }
+
     // Two programs make 200 receipts each on one device, interleaved: all
     // 400 are in the archive without gaps, and each program reads the
     // other's.
