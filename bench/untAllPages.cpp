@@ -2,9 +2,11 @@
 
 #include "untDevicePages.h"
 #include "untFNPages.h"
+#include "untTextPages.h"
 
 void RegisterAllPages()
 {
     RegisterDevicePages();
     RegisterFNPages();
+    RegisterTextPages();
 }

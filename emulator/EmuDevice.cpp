@@ -246,6 +246,7 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
     s.nonClearable = {};
     s.service = {};
     s.fm = {};
+    s.print = {};
     auto fs = [&s](int field, const QVariant &value) { emu::SetLogicalCell(s, emu::kFsTable, 1, field, value); };
     fs(emu::kFsSerialField, serial);
     fs(emu::kFsStorageSerialField, QStringLiteral("99990000") + Padded(serial, 8));
@@ -626,6 +627,7 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
     o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
     o.insert(QStringLiteral("fiscalMemory"), emu::FiscalMemoryToJson(s.fm));
     o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
+    o.insert(QStringLiteral("print"), emu::PrintStateToJson(s.print));
     return o;
 }
 
@@ -757,6 +759,9 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
     emu::FiscalMemoryFromJson(o.value(QStringLiteral("fiscalMemory")).toObject(), s.fm);
     // A state without exchange parameters loads with the defaults.
     s.link = emu::LinkFromJson(o.value(QStringLiteral("link")).toObject());
+    // A state without the printer's part loads with an empty buffer.
+    if (!emu::PrintStateFromJson(o.value(QStringLiteral("print")).toObject(), s.print, error))
+        return false;
     return true;
 }
 

@@ -144,5 +144,6 @@ std::span<const TEmuMethodDef> EmuTaxOfficerMethods();
 bool EmuRefusedByTaxPasswordLock(TEmuCall &call, Method method);
 namespace emu { void FmRecordShift(TEmuCall &call); }
 std::span<const TEmuMethodDef> EmuLinkMethods();
+std::span<const TEmuMethodDef> EmuTextPrintMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

@@ -34,6 +34,7 @@ const ResultEntry kResults[] = {
     {ResDeviceNotFound, QT_TRANSLATE_NOOP("Emulator", "Устройство не найдено")},
     {ResWaitTimeout, QT_TRANSLATE_NOOP("Emulator", "Истекло время ожидания")},
     {ResNoSuchLD, QT_TRANSLATE_NOOP("Emulator", "Логическое устройство не найдено")},
+    {ResWaitContinue, QT_TRANSLATE_NOOP("Emulator", "Ожидание команды продолжения печати")},
 };
 
 const ResultEntry *Find(int code)

@@ -135,6 +135,16 @@ const QList<TEmuTableDef> &Tables()
         {kWiFiTable, QStringLiteral("Параметры WiFi"), 1,
          {Num("Режим адреса", 1, 0, 1), Str("IP адрес", 15), Str("Маска", 15), Str("Шлюз", 15), Str("DNS", 15)},
          [](int, int field) -> QVariant { return field == 1 ? QVariant(qlonglong(0)) : QVariant(QString()); }},
+        // The text of the documents: the cliche (rows 1..4) heads every
+        // document, the advertising text (rows 5..7) ends it.
+        {kDocumentTextTable, QStringLiteral("Текст в чеке"), kClicheRows + kTrailerRows, {Str("Строка", 48)},
+         [](int row, int) -> QVariant {
+             if (row == 1)
+                 return QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!");
+             if (row == kClicheRows + 1)
+                 return QStringLiteral("СПАСИБО ЗА ПОКУПКУ!");
+             return QString();
+         }},
     };
     return tables;
 }
