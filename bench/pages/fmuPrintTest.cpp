@@ -1,5 +1,6 @@
 #include "fmuPrintTest.h"
 
+#include "DriverClock.h"
 #include "LangUtils.h"
 #include "untDriver.h"
 #include "untPageLayout.h"

@@ -7,6 +7,7 @@
 class QCheckBox;
 class QLineEdit;
 class QSpinBox;
+class TDriver;
 
 class TfmPrintText : public TMemoPrintPage {
     Q_OBJECT

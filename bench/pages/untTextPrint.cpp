@@ -30,16 +30,17 @@ QString FileFilter()
            + QStringLiteral(" (*)");
 }
 
-// Keeps the memo within the limit: what was just typed or pasted beyond it goes.
-void LimitText(QPlainTextEdit *memo, int position, int added)
+// Keeps the memo within the limit: what was just typed or pasted (before the
+// cursor) goes; text set as a whole loses its tail.
+void LimitText(QPlainTextEdit *memo)
 {
     QTextDocument *doc = memo->document();
     const int excess = doc->characterCount() - 1 - kTextLimit;
     if (excess <= 0)
         return;
-    QTextCursor cursor(doc);
-    const int end = position + added;
-    if (end - excess >= position) {
+    QTextCursor cursor = memo->textCursor();
+    const int end = cursor.position();
+    if (end > 0 && end >= excess) {
         cursor.setPosition(end - excess);
         cursor.setPosition(end, QTextCursor::KeepAnchor);
     } else {
@@ -88,8 +89,7 @@ QPlainTextEdit *CreateTextMemo(QWidget *parent, const char *name, bool wordWrap)
     QPlainTextEdit *memo = CreateMemo(parent, QLatin1String(name));
     memo->setReadOnly(false);
     memo->setLineWrapMode(wordWrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    QObject::connect(memo->document(), &QTextDocument::contentsChange, memo,
-                     [memo](int position, int, int added) { LimitText(memo, position, added); });
+    QObject::connect(memo, &QPlainTextEdit::textChanged, memo, [memo] { LimitText(memo); });
     return memo;
 }
 
