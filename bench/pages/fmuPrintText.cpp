@@ -49,15 +49,9 @@ TfmPrintText::TfmPrintText(QWidget *parent) : TMemoPrintPage(parent)
     chbCarryStrings = CreateCheckBox(c, "chbCarryStrings", "Переносить строки", false, "CarryStrings");
     chbDelayedPrint = CreateCheckBox(c, "chbDelayedPrint", "Отложенная печать", false, "DelayedPrint");
     chkUseSlipCheck = CreateCheckBox(c, "chkUseSlipCheck", "Слип-чек", false, "UseSlipCheck");
-    auto *flags = new QWidget(c);
-    flags->setProperty("layoutOnly", true);
-    auto *flagGrid = new QGridLayout(flags);
-    flagGrid->setContentsMargins(0, 0, 0, 0);
-    const QList<QCheckBox *> boxes = {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument,
-                                      chbCarryStrings, chbDelayedPrint, chkUseSlipCheck};
-    for (int i = 0; i < boxes.size(); ++i)
-        flagGrid->addWidget(boxes[i], i % 3, i / 3);
-    form.Wide(flags);
+    for (QCheckBox *box : {chbUseReceiptRibbon, chbUseJournalRibbon, chbUseSlipDocument, chbCarryStrings,
+                           chbDelayedPrint, chkUseSlipCheck})
+        form.Wide(box);
     seFontType = CreateSpinEdit(c, "seFontType", 1, 9, 1, "FontType");
     form.Row(GetRes("Шрифт:"), seFontType);
 

@@ -93,9 +93,13 @@ QPlainTextEdit *CreateTextMemo(QWidget *parent, const char *name, bool wordWrap)
     return memo;
 }
 
-TTextForm::TTextForm(QWidget *page) : FContent(new QWidget(page)), FGrid(new QGridLayout(FContent))
+TTextForm::TTextForm(QWidget *page) : FContent(new QWidget(page)), FGrid(new QGridLayout)
 {
-    FGrid->setContentsMargins(0, 0, 0, 0);
+    // The fields keep their height; what is left stays below them.
+    auto *column = new QVBoxLayout(FContent);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(FGrid);
+    column->addStretch(1);
     FGrid->setColumnStretch(1, 1);
 }
 
