@@ -95,9 +95,18 @@ private slots:
         for (std::size_t i = 0; i < 2; ++i) {
             const QJsonObject stored = QJsonDocument::fromJson(world->Devices()[i]->Serialize()).object();
             const QJsonObject held = devices[int(i)].toObject();
-            for (auto it = held.begin(); it != held.end(); ++it)
-                if (it.key() != QStringLiteral("paper") && it.key() != QStringLiteral("cuts"))
-                    QCOMPARE(stored.value(it.key()), it.value());
+            for (auto it = held.begin(); it != held.end(); ++it) {
+                if (it.key() == QStringLiteral("paper") || it.key() == QStringLiteral("cuts"))
+                    continue;
+                // Tables added since then start at their factory values.
+                if (it.key() == QStringLiteral("tables")) {
+                    const QJsonObject tables = it.value().toObject();
+                    for (auto t = tables.begin(); t != tables.end(); ++t)
+                        QCOMPARE(stored.value(it.key()).toObject().value(t.key()), t.value());
+                    continue;
+                }
+                QCOMPARE(stored.value(it.key()), it.value());
+            }
         }
         const TEmuFsState fs = world->Device()->FiscalStorage();
         QCOMPARE(fs.archive.size(), 11);
