@@ -5,6 +5,7 @@
 #include "untExtServicePages.h"
 #include "untFirmwarePages.h"
 #include "untServerPages.h"
+#include "untTextPages.h"
 
 void RegisterAllPages()
 {
@@ -13,4 +14,5 @@ void RegisterAllPages()
     RegisterExtServicePages();
     RegisterFirmwarePages();
     RegisterServerPages();
+    RegisterTextPages();
 }

@@ -3,6 +3,7 @@
 #include "DriverClock.h"
 #include "EmuBytes.h"
 #include "EmuFirmware.h"
+#include "EmuPrinter.h"
 #include "EmuResultCodes.h"
 #include "EmuSearch.h"
 #include "EmuServiceRaw.h"
@@ -157,8 +158,11 @@ int TEmuBackend::Call(Method id)
         code = emu::ResWrongPassword;
     else if (EmuRefusedByTaxPasswordLock(call, id) || EmuRefusedInLoader(call, id))
         code = emu::ResWrongMode;
-    else
+    else {
+        // The device prints what its test run owes before it takes the command.
+        emu::CatchUpTestRun(call);
         code = def->run(call);
+    }
 
     if (call.operatorNumber != 0)
         FProps.Set(Prop::OperatorNumber, call.operatorNumber);

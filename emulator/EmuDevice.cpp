@@ -259,6 +259,7 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
     s.nonClearable = {};
     s.service = {};
     s.fm = {};
+    s.print = {};
     auto fs = [&s](int field, const QVariant &value) { emu::SetLogicalCell(s, emu::kFsTable, 1, field, value); };
     fs(emu::kFsSerialField, serial);
     fs(emu::kFsStorageSerialField, QStringLiteral("99990000") + Padded(serial, 8));
@@ -645,6 +646,7 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
     o.insert(QStringLiteral("fiscalMemory"), emu::FiscalMemoryToJson(s.fm));
     o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
     o.insert(QStringLiteral("firmware"), emu::FirmwareToJson(s.firmware));
+    o.insert(QStringLiteral("print"), emu::PrintStateToJson(s.print));
     return o;
 }
 
@@ -777,6 +779,9 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
     // A state without exchange parameters loads with the defaults.
     s.link = emu::LinkFromJson(o.value(QStringLiteral("link")).toObject());
     if (!emu::FirmwareFromJson(o.value(QStringLiteral("firmware")).toObject(), s.firmware, error))
+        return false;
+    // A state without the printer's part loads with an empty buffer.
+    if (!emu::PrintStateFromJson(o.value(QStringLiteral("print")).toObject(), s.print, error))
         return false;
     return true;
 }

@@ -10,6 +10,7 @@
 #include "EmuNetState.h"
 #include "EmuServiceState.h"
 #include "EmuPaper.h"
+#include "EmuPrintState.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -201,6 +202,9 @@ struct TEmuState {
     // transient.
     TEmuFirmwareState firmware;
     TEmuFirmwareRun fwRun;
+    // The printer's buffer, nonfiscal document and test run (EmuTextPrint.cpp),
+    // saved under "print".
+    TEmuPrintState print;
     // The store compares a call's state with what it saved (memberwise, so a
     // member added above takes part without more work).
     friend bool operator==(const TEmuState &, const TEmuState &) = default;

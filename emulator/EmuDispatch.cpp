@@ -58,7 +58,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
                           EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods,
                           EmuFirmwareMethods, EmuDumpMethods, EmuSDCardMethods,
-                          EmuPrintServerMethods, EmuPingMethods})
+                          EmuPrintServerMethods, EmuPingMethods,
+                          EmuTextPrintMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

@@ -147,6 +147,7 @@ namespace emu { void FmRecordShift(TEmuCall &call); }
 std::span<const TEmuMethodDef> EmuLinkMethods();
 std::span<const TEmuMethodDef> EmuPrintServerMethods();
 std::span<const TEmuMethodDef> EmuPingMethods();
+std::span<const TEmuMethodDef> EmuTextPrintMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();
 // Firmware update and boot loader, memory dumps, SD card (FE 04 formats it);

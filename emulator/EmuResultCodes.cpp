@@ -36,6 +36,7 @@ const ResultEntry kResults[] = {
     {ResNoSuchLD, QT_TRANSLATE_NOOP("Emulator", "Логическое устройство не найдено")},
     {ResNoSdCard, QT_TRANSLATE_NOOP("Emulator", "Нет SD-карты")},
     {ResNetworkDown, QT_TRANSLATE_NOOP("Emulator", "Нет связи с сетью")},
+    {ResWaitContinue, QT_TRANSLATE_NOOP("Emulator", "Ожидание команды продолжения печати")},
 };
 
 const ResultEntry *Find(int code)

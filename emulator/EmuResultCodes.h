@@ -19,6 +19,7 @@ enum Result : int {
     ResWrongPassword = 79,
     ResPrinting = 80,          // the previous command is still printing
     ResNoSuchTable = 93,       // table, row or field does not exist
+    ResWaitContinue = 88,      // the printer waits for ContinuePrint
     ResNoPaper = 107,
     ResWrongMode = 115,        // the command is not allowed in this mode
     ResPaymentsShort = 69,     // the payments do not cover the receipt total

@@ -215,6 +215,16 @@ const QList<TEmuTableDef> &Tables()
          }(),
          [](int, int field) -> QVariant { return qlonglong(field == 10 ? 30 : field == 11 ? 130 : 0); },
          false, false, true},
+        // The text of the documents: the cliche (rows 1..4) heads every
+        // document, the advertising text (rows 5..7) ends it.
+        {kDocumentTextTable, QStringLiteral("Текст в чеке"), kClicheRows + kTrailerRows, {Str("Строка", 48)},
+         [](int row, int) -> QVariant {
+             if (row == 1)
+                 return QStringLiteral("ДОБРО ПОЖАЛОВАТЬ!");
+             if (row == kClicheRows + 1)
+                 return QStringLiteral("СПАСИБО ЗА ПОКУПКУ!");
+             return QString();
+         }},
     };
     return tables;
 }

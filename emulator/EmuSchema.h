@@ -86,6 +86,12 @@ constexpr int kFsTaxSystemField = 5;
 constexpr int kFsWorkModeField = 6;
 // Field of table 1.
 constexpr int kLogicalNumberField = 1;
+// Field of table 1: whether a document ends with the advertising text.
+constexpr int kTrailerField = 4;
+// The text of the documents: cliche rows first, then the advertising rows.
+constexpr int kDocumentTextTable = 4;
+constexpr int kClicheRows = 4;
+constexpr int kTrailerRows = 3;
 
 // The table at a physical number on the model, or null.
 const TEmuTableDef *TableDef(const TEmuModelDef &model, int physical);

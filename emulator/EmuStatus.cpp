@@ -21,6 +21,7 @@ QString ModeText(int mode)
     case ModeShiftExpired: return T("Открытая смена, 24 часа кончились");
     case ModeShiftClosed: return T("Закрытая смена");
     case ModeDocumentOpen: return T("Открытый документ");
+    case kEmuModeTestRun: return T("Тестовый прогон");
     default: return T("Неизвестный режим");
     }
 }
@@ -29,19 +30,27 @@ QString ModeText(int mode)
 constexpr int kFiscalizations = 12;
 constexpr int kFmRecords = 2100;
 
-// Printer sub-modes.
-enum { AdvIdle = 0, AdvNoPaperPassive = 1 };
+// Printer sub-modes (EmuPrintState.h).
+constexpr int AdvIdle = AdvPaperPresent;
 
 QString AdvancedModeText(int mode)
 {
     switch (mode) {
     case AdvIdle: return T("Бумага есть");
-    case AdvNoPaperPassive: return T("Пассивное отсутствие бумаги");
+    case AdvPassiveNoPaper: return T("Пассивное отсутствие бумаги");
+    case AdvActiveNoPaper: return T("Активное отсутствие бумаги");
+    case AdvAfterNoPaper: return T("После активного отсутствия бумаги");
     default: return T("Неизвестный подрежим");
     }
 }
 
-int AdvancedMode(const TEmuState &s) { return s.receiptPaper ? s.advancedMode : AdvNoPaperPassive; }
+// Without paper the sub-mode tells whether it ran out while printing.
+int AdvancedMode(const TEmuState &s)
+{
+    if (!s.receiptPaper)
+        return s.advancedMode == AdvAfterNoPaper ? AdvActiveNoPaper : AdvPassiveNoPaper;
+    return s.advancedMode;
+}
 
 // The device flags both status answers carry, bit by bit.
 int FillFlags(TEmuCall &call)
@@ -214,6 +223,8 @@ int ResetECR(TEmuCall &call)
 {
     TEmuState &s = call.State();
     s.advancedMode = AdvIdle;
+    s.print.testRunning = false;
+    s.print.nonfiscalOpen = false;
     if (s.receiptType != 0) {
         emu::CancelReceipt(call);
     } else if (s.mode == ModeDocumentOpen) {
@@ -239,6 +250,8 @@ const TEmuMethodDef kMethods[] = {
 int EmuCurrentMode(TEmuCall &call)
 {
     const TEmuState &s = call.State();
+    if (s.print.testRunning)
+        return kEmuModeTestRun;
     if (s.mode == ModeShiftOpen
         && call.DeviceNow().toMSecsSinceEpoch() - s.shiftOpenedAt > 24LL * 3600 * 1000)
         return ModeShiftExpired;

@@ -5097,6 +5097,144 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Получить статус инф. обмена (расш.)</source>
         <translation>Get exchange status (ext.)</translation>
+        <source>Реквизиты</source>
+        <translation>Attributes</translation>
+    </message>
+    <message>
+        <source>Номер реквизита, 0..255:</source>
+        <translation>Attribute number, 0..255:</translation>
+    </message>
+    <message>
+        <source>Значение реквизита:</source>
+        <translation>Attribute value:</translation>
+    </message>
+    <message>
+        <source>Печать реквизита</source>
+        <translation>Print attribute</translation>
+    </message>
+    <message>
+        <source>Печать реквизитов</source>
+        <translation>Print attributes</translation>
+    </message>
+    <message>
+        <source>Буфер</source>
+        <translation>Buffer</translation>
+    </message>
+    <message>
+        <source>Номер строки:</source>
+        <translation>Line number:</translation>
+    </message>
+    <message>
+        <source>Без изменений</source>
+        <translation>As is</translation>
+    </message>
+    <message>
+        <source>Только текст</source>
+        <translation>Text only</translation>
+    </message>
+    <message>
+        <source>Все символы</source>
+        <translation>All characters</translation>
+    </message>
+    <message>
+        <source>Формат строки:</source>
+        <translation>Line format:</translation>
+    </message>
+    <message>
+        <source>Очистить буфер печати</source>
+        <translation>Clear print buffer</translation>
+    </message>
+    <message>
+        <source>Получить количество строк</source>
+        <translation>Get line count</translation>
+    </message>
+    <message>
+        <source>Получить строку по номеру</source>
+        <translation>Get line by number</translation>
+    </message>
+    <message>
+        <source>Получить весь буфер</source>
+        <translation>Get whole buffer</translation>
+    </message>
+    <message>
+        <source>Количество строк в буфере печати</source>
+        <translation>Lines in print buffer</translation>
+    </message>
+    <message>
+        <source>Количество напечатаных строк</source>
+        <translation>Lines printed</translation>
+    </message>
+    <message>
+        <source>Клише</source>
+        <translation>Cliche</translation>
+    </message>
+    <message>
+        <source>Заголовок документа</source>
+        <translation>Document title</translation>
+    </message>
+    <message>
+        <source>Заголовок:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>Номер документа:</source>
+        <translation>Document number:</translation>
+    </message>
+    <message>
+        <source>Сквозной номер:</source>
+        <translation>Through number:</translation>
+    </message>
+    <message>
+        <source>С рекламным текстом</source>
+        <translation>With advertising text</translation>
+    </message>
+    <message>
+        <source>Печать заголовка</source>
+        <translation>Print title</translation>
+    </message>
+    <message>
+        <source>Печать клише</source>
+        <translation>Print cliche</translation>
+    </message>
+    <message>
+        <source>Печать рекламного текста</source>
+        <translation>Print advertising text</translation>
+    </message>
+    <message>
+        <source>Конец документа</source>
+        <translation>End of document</translation>
+    </message>
+    <message>
+        <source>Операции</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>Чековая лента</source>
+        <translation>Receipt tape</translation>
+    </message>
+    <message>
+        <source>Контрольная лента</source>
+        <translation>Control tape</translation>
+    </message>
+    <message>
+        <source>Подкладной документ</source>
+        <translation>Slip document</translation>
+    </message>
+    <message>
+        <source>Количество строк:</source>
+        <translation>Line count:</translation>
+    </message>
+    <message>
+        <source>полная</source>
+        <translation>full</translation>
+    </message>
+    <message>
+        <source>неполная</source>
+        <translation>partial</translation>
+    </message>
+    <message>
+        <source>Тип отрезки:</source>
+        <translation>Cut type:</translation>
     </message>
     <message>
         <source>Печать</source>
@@ -5311,6 +5449,204 @@ Are you sure you want to continue?</translation>
     <message>
         <source>COM порт:</source>
         <translation>COM port:</translation>
+        <source>Очистка</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Тип операции:</source>
+        <translation>Operation type:</translation>
+    </message>
+    <message>
+        <source>Тестовый прогон</source>
+        <translation>Test run</translation>
+    </message>
+    <message>
+        <source>Период прогона в минутах:</source>
+        <translation>Run period, minutes:</translation>
+    </message>
+    <message>
+        <source>Продвинуть документ</source>
+        <translation>Feed document</translation>
+    </message>
+    <message>
+        <source>Отрезать чек</source>
+        <translation>Cut receipt</translation>
+    </message>
+    <message>
+        <source>Операция с контрольной лентой</source>
+        <translation>Control tape operation</translation>
+    </message>
+    <message>
+        <source>Тесты</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Печать с блокировкой</source>
+        <translation>Printing with lock</translation>
+    </message>
+    <message>
+        <source>Тест скорости печати</source>
+        <translation>Print speed test</translation>
+    </message>
+    <message>
+        <source>Скорость печати, строк/сек:</source>
+        <translation>Print speed, lines/s:</translation>
+    </message>
+    <message>
+        <source>Тест печати шрифтов</source>
+        <translation>Font print test</translation>
+    </message>
+    <message>
+        <source>%1: Строка для печати(ID:%2)</source>
+        <translation>%1: Line to print(ID:%2)</translation>
+    </message>
+    <message>
+        <source>Строка </source>
+        <translation>Line </translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>«Мой дядя самых честных правил,</source>
+        <translation>«Мой дядя самых честных правил,</translation>
+    </message>
+    <message>
+        <source>Когда не в шутку занемог,</source>
+        <translation>Когда не в шутку занемог,</translation>
+    </message>
+    <message>
+        <source>Он уважать себя заставил</source>
+        <translation>Он уважать себя заставил</translation>
+    </message>
+    <message>
+        <source>И лучше выдумать не мог.</source>
+        <translation>И лучше выдумать не мог.</translation>
+    </message>
+    <message>
+        <source>Его пример другим наука;</source>
+        <translation>Его пример другим наука;</translation>
+    </message>
+    <message>
+        <source>Но, боже мой, какая скука</source>
+        <translation>Но, боже мой, какая скука</translation>
+    </message>
+    <message>
+        <source>С больным сидеть и день и ночь,</source>
+        <translation>С больным сидеть и день и ночь,</translation>
+    </message>
+    <message>
+        <source>Не отходя ни шагу прочь!</source>
+        <translation>Не отходя ни шагу прочь!</translation>
+    </message>
+    <message>
+        <source>Какое низкое коварство</source>
+        <translation>Какое низкое коварство</translation>
+    </message>
+    <message>
+        <source>Полуживого забавлять,</source>
+        <translation>Полуживого забавлять,</translation>
+    </message>
+    <message>
+        <source>Ему подушки поправлять,</source>
+        <translation>Ему подушки поправлять,</translation>
+    </message>
+    <message>
+        <source>Печально подносить лекарство,</source>
+        <translation>Печально подносить лекарство,</translation>
+    </message>
+    <message>
+        <source>Вздыхать и думать про себя:</source>
+        <translation>Вздыхать и думать про себя:</translation>
+    </message>
+    <message>
+        <source>Когда же черт возьмет тебя!»</source>
+        <translation>Когда же черт возьмет тебя!»</translation>
+    </message>
+    <message>
+        <source>Текст</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>Строка:</source>
+        <translation>String:</translation>
+    </message>
+    <message>
+        <source>ПД</source>
+        <translation>Slip</translation>
+    </message>
+    <message>
+        <source>Переносить строки</source>
+        <translation>Wrap lines</translation>
+    </message>
+    <message>
+        <source>Отложенная печать</source>
+        <translation>Delayed printing</translation>
+    </message>
+    <message>
+        <source>Слип-чек</source>
+        <translation>Slip check</translation>
+    </message>
+    <message>
+        <source>Шрифт:</source>
+        <translation>Font:</translation>
+    </message>
+    <message>
+        <source>Печать строки</source>
+        <translation>Print string</translation>
+    </message>
+    <message>
+        <source>Печать строки c переносом</source>
+        <translation>Print string with wrap</translation>
+    </message>
+    <message>
+        <source>Жирная строка</source>
+        <translation>Wide string</translation>
+    </message>
+    <message>
+        <source>Строка шрифтом</source>
+        <translation>String in font</translation>
+    </message>
+    <message>
+        <source>Открыть нефискальный документ</source>
+        <translation>Open nonfiscal document</translation>
+    </message>
+    <message>
+        <source>Закрыть нефискальный документ</source>
+        <translation>Close nonfiscal document</translation>
+    </message>
+    <message>
+        <source>Кодировки</source>
+        <translation>Encodings</translation>
+    </message>
+    <message>
+        <source>Кодовая страница</source>
+        <translation>Code page</translation>
+    </message>
+    <message>
+        <source>Кодовая страница ФР</source>
+        <translation>Device code page</translation>
+    </message>
+    <message>
+        <source>Армянский текст</source>
+        <translation>Armenian text</translation>
+    </message>
+    <message>
+        <source>Шрифт (Font)</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл &quot;%1&quot;</source>
+        <translation>Cannot read the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Загрузить...</source>
+        <translation>Load...</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontDialog>
 #include <QMessageBox>
 
 #include <atomic>
@@ -81,6 +82,13 @@ public:
     {
         TfmComputerName dialog(caption, names, current, parent);
         return dialog.exec() == QDialog::Accepted ? dialog.Name() : QString();
+    }
+
+    std::optional<QFont> ChooseFont(QWidget *parent, const QString &caption, const QFont &initial) override
+    {
+        bool ok = false;
+        const QFont font = QFontDialog::getFont(&ok, initial, parent, caption);
+        return ok ? std::optional<QFont>(font) : std::nullopt;
     }
 };
 

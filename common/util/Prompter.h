@@ -4,6 +4,7 @@
 // handler: the silent abort (EAbort) is swallowed, any other error is shown in
 // the standard error box, and no exception leaves it.
 
+#include <QFont>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,6 +38,8 @@ public:
     // cancelled.
     virtual QString ComputerName(QWidget *parent, const QString &caption, const QStringList &names,
                                  const QString &current) = 0;
+    // The font dialog: the font chosen (Initial shown first), nothing when cancelled.
+    virtual std::optional<QFont> ChooseFont(QWidget *parent, const QString &caption, const QFont &initial) = 0;
 };
 
 // The buttons a message box offers: the given ones, else Yes and No for a

@@ -96,3 +96,19 @@ QString TScriptedPrompter::ComputerName(QWidget *, const QString &caption, const
     }
     return std::get<QString>(FAnswers.takeFirst());
 }
+
+TScriptedPrompter &TScriptedPrompter::AnswerFont(const std::optional<QFont> &font)
+{
+    FAnswers.append(font);
+    return *this;
+}
+
+std::optional<QFont> TScriptedPrompter::ChooseFont(QWidget *, const QString &caption, const QFont &initial)
+{
+    FRecords.append({TPromptDialog::Font, TPromptKind::Question, caption, initial.family(), std::nullopt, {}});
+    if (FAnswers.isEmpty() || !std::holds_alternative<std::optional<QFont>>(FAnswers.first())) {
+        FUnexpected << QStringLiteral("font dialog without a scripted font: %1").arg(caption);
+        return std::nullopt;
+    }
+    return std::get<std::optional<QFont>>(FAnswers.takeFirst());
+}

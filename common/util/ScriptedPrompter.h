@@ -14,7 +14,7 @@
 
 #include <variant>
 
-enum class TPromptDialog { Message, OpenFile, SaveFile, Directory, ComputerName };
+enum class TPromptDialog { Message, OpenFile, SaveFile, Directory, ComputerName, Font };
 
 struct TPromptRecord {
     TPromptDialog dialog = TPromptDialog::Message;
@@ -38,6 +38,8 @@ public:
     TScriptedPrompter &AnswerFile(const QString &fileName);
     // Queues the name the next computer chooser returns (empty: the user cancels).
     TScriptedPrompter &AnswerComputer(const QString &name);
+    // Queues the font the next font dialog returns (nothing: the user cancels).
+    TScriptedPrompter &AnswerFont(const std::optional<QFont> &font);
 
     const QList<TPromptRecord> &Records() const { return FRecords; }
     // The texts of the messages of one kind, in order.
@@ -57,11 +59,12 @@ public:
     QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     QString ComputerName(QWidget *parent, const QString &caption, const QStringList &names,
                          const QString &current) override;
+    std::optional<QFont> ChooseFont(QWidget *parent, const QString &caption, const QFont &initial) override;
 
 private:
     QString FileAnswer(TPromptDialog dialog, const QString &caption, const QString &dir);
 
-    using TAnswer = std::variant<TPromptButton, QString>;
+    using TAnswer = std::variant<TPromptButton, QString, std::optional<QFont>>;
     QList<TAnswer> FAnswers;
     QList<TPromptRecord> FRecords;
     QStringList FUnexpected;

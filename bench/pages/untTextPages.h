@@ -1,0 +1,4 @@
+#pragma once
+// The text printing pages of TravonTst.
+
+void RegisterTextPages();
