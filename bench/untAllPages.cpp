@@ -2,9 +2,11 @@
 
 #include "untDevicePages.h"
 #include "untFNPages.h"
+#include "untRegisterPages.h"
 
 void RegisterAllPages()
 {
     RegisterDevicePages();
     RegisterFNPages();
+    RegisterRegisterPages();
 }

@@ -626,6 +626,7 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
     o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
     o.insert(QStringLiteral("fiscalMemory"), emu::FiscalMemoryToJson(s.fm));
     o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
+    emu::RegisterStateToJson(s, o);
     return o;
 }
 
@@ -757,6 +758,8 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
     emu::FiscalMemoryFromJson(o.value(QStringLiteral("fiscalMemory")).toObject(), s.fm);
     // A state without exchange parameters loads with the defaults.
     s.link = emu::LinkFromJson(o.value(QStringLiteral("link")).toObject());
+    if (!emu::RegisterStateFromJson(o, s, error))
+        return false;
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include "EmuNetState.h"
 #include "EmuServiceState.h"
 #include "EmuPaper.h"
+#include "EmuRegistersState.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -188,6 +189,12 @@ struct TEmuState {
     TEmuFiscalMemory fm;
     // Exchange parameters of the interfaces (EmuLink.cpp), saved under "link".
     TEmuLinkState link;
+    // The storage's counters and the extended registers, the goods base and
+    // the user font (EmuRegisters.cpp, EmuWares.cpp, EmuFonts.cpp), saved
+    // under "counters", "wares" and "userFont" (absent: none, zeros).
+    TEmuCounterState counters;
+    TEmuWareState wares;
+    TEmuUserFont userFont;
     // The store compares a call's state with what it saved (memberwise, so a
     // member added above takes part without more work).
     friend bool operator==(const TEmuState &, const TEmuState &) = default;

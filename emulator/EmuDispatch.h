@@ -75,6 +75,8 @@ public:
 
     // The operator whose password the command carried (0 when none).
     int operatorNumber = 0;
+    // The method being run.
+    Method method = Method::Connect;
 
 private:
     TEmuWorld &FWorld;
@@ -144,5 +146,7 @@ std::span<const TEmuMethodDef> EmuTaxOfficerMethods();
 bool EmuRefusedByTaxPasswordLock(TEmuCall &call, Method method);
 namespace emu { void FmRecordShift(TEmuCall &call); }
 std::span<const TEmuMethodDef> EmuLinkMethods();
+std::span<const TEmuMethodDef> EmuFontMethods();
+std::span<const TEmuMethodDef> EmuWareMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();

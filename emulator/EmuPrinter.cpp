@@ -5,6 +5,7 @@
 
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
+#include "EmuFonts.h"
 #include "EmuResultCodes.h"
 #include "EmuSymbols.h"
 
@@ -46,7 +47,7 @@ int PrintString(TEmuCall &call)
 int PrintStringWithFont(TEmuCall &call)
 {
     const int font = call.Int(Prop::FontType);
-    if (!call.Model().Font(font))
+    if (!emu::DeviceFont(call, font))
         return emu::ResBadParameter;
     if (const int code = CanPrint(call))
         return code;
@@ -77,7 +78,7 @@ QByteArray FontRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop
 int GetFontMetrics(TEmuCall &call)
 {
     const TEmuModelDef &model = call.Model();
-    const TEmuFont *font = model.Font(call.Int(Prop::FontType));
+    const std::optional<TEmuFont> font = emu::DeviceFont(call, call.Int(Prop::FontType));
     if (!font)
         return emu::ResBadParameter;
     call.Set(Prop::PrintWidth, model.printWidth);
@@ -141,11 +142,10 @@ std::span<const TEmuMethodDef> EmuPrinterMethods() { return kMethods; }
 
 void emu::PrintTextLine(TEmuCall &call, int font, const QString &text)
 {
-    const TEmuModelDef &model = call.Model();
-    const TEmuFont *def = model.Font(font);
+    std::optional<TEmuFont> def = emu::DeviceFont(call, font);
     if (!def) {
         font = 1;
-        def = model.Font(1);
+        def = emu::DeviceFont(call, 1);
     }
     call.Paper().Add(TEmuPaperItem::Text(font, def->charWidth, def->charHeight,
                                          AsDevicePrints(text.left(def->lineChars))));

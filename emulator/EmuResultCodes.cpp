@@ -34,6 +34,7 @@ const ResultEntry kResults[] = {
     {ResDeviceNotFound, QT_TRANSLATE_NOOP("Emulator", "Устройство не найдено")},
     {ResWaitTimeout, QT_TRANSLATE_NOOP("Emulator", "Истекло время ожидания")},
     {ResNoSuchLD, QT_TRANSLATE_NOOP("Emulator", "Логическое устройство не найдено")},
+    {ResWareNotFound, QT_TRANSLATE_NOOP("Emulator", "Товар не найден")},
 };
 
 const ResultEntry *Find(int code)

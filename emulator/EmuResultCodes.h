@@ -27,6 +27,7 @@ enum Result : int {
     ResDeviceNotFound = -5,    // FindDevice: no device answers on any port and rate
     ResWaitTimeout = -6,       // a wait of the driver ran out of time
     ResNoSuchLD = -7,          // no logical device with that number or index
+    ResWareNotFound = 0xA5,    // no entry of the goods base under that code
 };
 
 // The text of a result code; codes without a text of their own give a
