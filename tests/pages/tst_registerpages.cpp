@@ -138,7 +138,7 @@ void TstRegisterPages::listsShowTheReceipts()
     QCOMPARE(lines.mid(0, 3), QStringList({QString(), QStringLiteral(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"),
                                            QLatin1Char(' ') + QString(54, QLatin1Char('-'))}));
     const QString drawer = lines[kHeadingLines + 241];
-    QVERIFY2(drawer.startsWith(QStringLiteral(" 241.Накопление наличности в кассе")) && drawer.endsWith(QStringLiteral(" : 161.00")),
+    QVERIFY2(drawer.startsWith(QStringLiteral(" 241.Накопление наличности в кассе")) && drawer.endsWith(QStringLiteral(" : 161,00")),
              qPrintable(drawer));
     QCOMPARE(drawer.indexOf(QStringLiteral(" : ")), 5 + 56);
     QVERIFY(!page->btnStop->isEnabled());
@@ -151,8 +151,8 @@ void TstRegisterPages::listsShowTheReceipts()
     // Counts as whole numbers, amounts with their kopecks.
     QVERIFY2(lines[kHeadingLines + 4230 - 4096].endsWith(QStringLiteral(" : 1")), qPrintable(lines[kHeadingLines + 134]));
     QVERIFY2(lines[kHeadingLines + 4243 - 4096].endsWith(QStringLiteral(" : 1")), qPrintable(lines[kHeadingLines + 147]));
-    QVERIFY2(lines[kHeadingLines + 4231 - 4096].endsWith(QStringLiteral(" : 241.00")), qPrintable(lines[kHeadingLines + 135]));
-    QVERIFY2(lines[kHeadingLines + 4232 - 4096].endsWith(QStringLiteral(" : 191.00")), qPrintable(lines[kHeadingLines + 136]));
+    QVERIFY2(lines[kHeadingLines + 4231 - 4096].endsWith(QStringLiteral(" : 241,00")), qPrintable(lines[kHeadingLines + 135]));
+    QVERIFY2(lines[kHeadingLines + 4232 - 4096].endsWith(QStringLiteral(" : 191,00")), qPrintable(lines[kHeadingLines + 136]));
     QVERIFY2(lines[kHeadingLines + 4228 - 4096].endsWith(QStringLiteral(" : 2")), qPrintable(lines[kHeadingLines + 132]));
 
     auto *sums = Page<TfmNonClearableSumm>();
@@ -240,14 +240,14 @@ void TstRegisterPages::singleRegisterFields()
     page->seRegisterNumber->setValue(241);
     Click(page, "btnGetCashReg");
     QCOMPARE(page->edtRegName->text(), QStringLiteral("Накопление наличности в кассе"));
-    QCOMPARE(page->edtRegContent->text(), QStringLiteral("123.45"));
+    QCOMPARE(page->edtRegContent->text(), QStringLiteral("123,45"));
     page->seRegisterNumber->setValue(144);
     Click(page, "btnGetOperationReg");
-    QCOMPARE(page->edtRegContent->text(), QStringLiteral("7.00"));
+    QCOMPARE(page->edtRegContent->text(), QStringLiteral("7,00"));
     page->seRegisterNumber->setValue(4229);
     Click(page, "btnGetCashRegEx");
     QCOMPARE(page->edtRegName->text(), QStringLiteral("Количество чеков коррекции за смену"));
-    QCOMPARE(page->edtRegContent->text(), QStringLiteral("0.00"));
+    QCOMPARE(page->edtRegContent->text(), QStringLiteral("0,00"));
     // Out of range: the device answers 51 and both fields empty.
     page->seRegisterNumber->setValue(-5);
     Click(page, "btnGetCashRegEx");
@@ -270,11 +270,11 @@ void TstRegisterPages::syncRestoresRegister()
     auto *page = Page<TfmTotalizers>();
     page->seRegisterNumber->setValue(4295);
     Click(page, "btnGetCashRegEx");
-    QCOMPARE(page->edtRegContent->text(), QStringLiteral("191.00"));
+    QCOMPARE(page->edtRegContent->text(), QStringLiteral("191,00"));
     Device().Modify([](TEmuState &s) { s.counters.extRegisters[4295] = 1; });
     Click(reports, "btnReadFNCounters");
     Click(page, "btnGetCashRegEx");
-    QCOMPARE(page->edtRegContent->text(), QStringLiteral("191.00"));
+    QCOMPARE(page->edtRegContent->text(), QStringLiteral("191,00"));
 }
 
 void TstRegisterPages::operationPairs_data()
@@ -333,7 +333,9 @@ void TstRegisterPages::operationListEndsAtModelCount()
     QCOMPARE(lines.size(), kHeadingLines + count);
     QVERIFY(lines.last().startsWith(QStringLiteral(" %1.").arg(count - 1, 3)));
     QVERIFY2(lines[kHeadingLines + pairHigh].endsWith(QStringLiteral("(Total: 65538)")), qPrintable(lines[kHeadingLines + pairHigh]));
-    QCOMPARE(Result(), kOk);
+    // The register past the last ends the list normally: the panel shows its
+    // code, the memo no error line.
+    QCOMPARE(Result().left(4), count == 256 ? QStringLiteral("(0) ") : QStringLiteral("(51)"));
 }
 
 void TstRegisterPages::fontMetrics_data()
@@ -457,7 +459,7 @@ void TstRegisterPages::waresWriteReadDelete()
     Click(page, "btnReadWare");
     QCOMPARE(Result(), kOk);
     QCOMPARE(page->edtDepartment->value(), 4);
-    QCOMPARE(page->edtPrice->text(), QStringLiteral("15.50"));
+    QCOMPARE(page->edtPrice->text(), QStringLiteral("15,50"));
     QCOMPARE(page->edtStringForPrinting->text(), QStringLiteral("Кофе"));
     QCOMPARE(page->cbTax2->currentText(), QStringLiteral("3 группа"));
     QCOMPARE(page->cbTax1->currentIndex(), 0);
