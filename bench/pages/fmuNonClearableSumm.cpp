@@ -100,8 +100,8 @@ void TfmNonClearableSumm::ReadNonClearableSummEx(int checkType)
     TDriver &d = Driver();
     d.setCheckType(checkType);
     d.Check(d.FNGetNonClearableSummEx());
-    static const char *const types[] = {QT_TRID_NOOP("прихода"), QT_TRID_NOOP("возврата прихода"), QT_TRID_NOOP("расхода"),
-                                        QT_TRID_NOOP("возврата расхода"), QT_TRID_NOOP("коррекции")};
+    static const char *const types[] = {QT_TRANSLATE_NOOP("TravonTst", "прихода"), QT_TRANSLATE_NOOP("TravonTst", "возврата прихода"), QT_TRANSLATE_NOOP("TravonTst", "расхода"),
+                                        QT_TRANSLATE_NOOP("TravonTst", "возврата расхода"), QT_TRANSLATE_NOOP("TravonTst", "коррекции")};
     const int readBack = d.CheckType();
     const QString typeWord = readBack >= 1 && readBack <= 5 ? GetRes(types[readBack - 1]) : QString();
     FLines.Add(QStringLiteral("%1 %2:").arg(GetRes("Необн. суммы"), typeWord));

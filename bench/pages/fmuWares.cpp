@@ -59,8 +59,8 @@ TfmWares::TfmWares(QWidget *parent)
     form->addRow(new QLabel(GetRes("Текст:"), fields), edtStringForPrinting);
     const QStringList groups = {GetRes("нет"), GetRes("1 группа"), GetRes("2 группа"), GetRes("3 группа"),
                                 GetRes("4 группа")};
-    static const char *const labels[] = {QT_TRID_NOOP("Налог 1:"), QT_TRID_NOOP("Налог 2:"), QT_TRID_NOOP("Налог 3:"),
-                                         QT_TRID_NOOP("Налог 4:")};
+    static const char *const labels[] = {QT_TRANSLATE_NOOP("TravonTst", "Налог 1:"), QT_TRANSLATE_NOOP("TravonTst", "Налог 2:"), QT_TRANSLATE_NOOP("TravonTst", "Налог 3:"),
+                                         QT_TRANSLATE_NOOP("TravonTst", "Налог 4:")};
     QComboBox **combos[] = {&cbTax1, &cbTax2, &cbTax3, &cbTax4};
     for (int i = 0; i < 4; ++i) {
         auto *combo = new QComboBox(fields);
