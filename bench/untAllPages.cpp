@@ -6,6 +6,7 @@
 #include "untFirmwarePages.h"
 #include "untServerPages.h"
 #include "untTextPages.h"
+#include "untRegisterPages.h"
 
 void RegisterAllPages()
 {
@@ -15,4 +16,5 @@ void RegisterAllPages()
     RegisterFirmwarePages();
     RegisterServerPages();
     RegisterTextPages();
+    RegisterRegisterPages();
 }

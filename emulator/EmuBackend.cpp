@@ -143,6 +143,7 @@ int TEmuBackend::Call(Method id)
     } abort{store, *device};
     FProps.Set(Prop::Connected, true);
     TEmuCall call(*FWorld, FProps, device.get());
+    call.method = id;
     int scripted = 0;
     const bool hasScript = device->TakeScripted(id, scripted);
     const QByteArray request = def && def->request ? def->request(call) : QByteArray();

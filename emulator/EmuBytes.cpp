@@ -65,7 +65,12 @@ QByteArray ToDeviceText(const QString &text)
 
 QString AsDevicePrints(const QString &text)
 {
-    return Cp1251ToString(StringToCp1251(text));
+    // Control characters print as '?' and never break the line.
+    QByteArray bytes = StringToCp1251(text);
+    for (char &c : bytes)
+        if (quint8(c) < 0x20 || c == 0x7F)
+            c = '?';
+    return Cp1251ToString(bytes);
 }
 
 } // namespace emu

@@ -21,7 +21,7 @@ quint64 FromLittleEndian(const QByteArray &bytes, int offset, int size);
 // Text in the device's code page (1251); characters it has no code for become '?'.
 QByteArray ToDeviceText(const QString &text);
 // The text as the device prints it: through its code page and back, so what
-// it cannot encode shows '?'.
+// it cannot encode, and control characters, show '?'.
 QString AsDevicePrints(const QString &text);
 
 } // namespace emu

@@ -647,6 +647,7 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
     o.insert(QStringLiteral("link"), emu::LinkToJson(s.link));
     o.insert(QStringLiteral("firmware"), emu::FirmwareToJson(s.firmware));
     o.insert(QStringLiteral("print"), emu::PrintStateToJson(s.print));
+    emu::RegisterStateToJson(s, o);
     return o;
 }
 
@@ -782,6 +783,8 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
         return false;
     // A state without the printer's part loads with an empty buffer.
     if (!emu::PrintStateFromJson(o.value(QStringLiteral("print")).toObject(), s.print, error))
+        return false;
+    if (!emu::RegisterStateFromJson(o, s, error))
         return false;
     return true;
 }

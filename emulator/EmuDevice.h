@@ -11,6 +11,7 @@
 #include "EmuServiceState.h"
 #include "EmuPaper.h"
 #include "EmuPrintState.h"
+#include "EmuRegistersState.h"
 #include "Zentor.h"
 
 #include <QByteArray>
@@ -205,6 +206,12 @@ struct TEmuState {
     // The printer's buffer, nonfiscal document and test run (EmuTextPrint.cpp),
     // saved under "print".
     TEmuPrintState print;
+    // The storage's counters and the extended registers, the goods base and
+    // the user font (EmuRegisters.cpp, EmuWares.cpp, EmuFonts.cpp), saved
+    // under "counters", "wares" and "userFont" (absent: none, zeros).
+    TEmuCounterState counters;
+    TEmuWareState wares;
+    TEmuUserFont userFont;
     // The store compares a call's state with what it saved (memberwise, so a
     // member added above takes part without more work).
     friend bool operator==(const TEmuState &, const TEmuState &) = default;

@@ -59,7 +59,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods,
                           EmuFirmwareMethods, EmuDumpMethods, EmuSDCardMethods,
                           EmuPrintServerMethods, EmuPingMethods,
-                          EmuTextPrintMethods})
+                          EmuTextPrintMethods,
+                          EmuFontMethods, EmuWareMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

@@ -76,6 +76,8 @@ public:
 
     // The operator whose password the command carried (0 when none).
     int operatorNumber = 0;
+    // The method being run.
+    Method method = Method::Connect;
 
 private:
     TEmuWorld &FWorld;
@@ -148,6 +150,8 @@ std::span<const TEmuMethodDef> EmuLinkMethods();
 std::span<const TEmuMethodDef> EmuPrintServerMethods();
 std::span<const TEmuMethodDef> EmuPingMethods();
 std::span<const TEmuMethodDef> EmuTextPrintMethods();
+std::span<const TEmuMethodDef> EmuFontMethods();
+std::span<const TEmuMethodDef> EmuWareMethods();
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();
 // Firmware update and boot loader, memory dumps, SD card (FE 04 formats it);

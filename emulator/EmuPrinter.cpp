@@ -14,6 +14,7 @@
 #include "CodePages.h"
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
+#include "EmuFonts.h"
 #include "EmuResultCodes.h"
 #include "EmuSymbols.h"
 
@@ -60,10 +61,10 @@ bool AddToBuffer(TEmuPrintState &print, const TEmuBufferLine &line)
 
 void PutOnPaper(TEmuCall &call, int font, const QByteArray &bytes)
 {
-    const TEmuFont *def = call.Model().Font(font);
+    std::optional<TEmuFont> def = emu::DeviceFont(call, font);
     if (!def) {
         font = 1;
-        def = call.Model().Font(1);
+        def = emu::DeviceFont(call, 1);
     }
     call.Paper().Add(TEmuPaperItem::Text(font, def->charWidth, def->charHeight,
                                          Cp1251ToString(bytes.left(def->lineChars))));
@@ -112,7 +113,7 @@ int PrintFlagged(TEmuCall &call, int font, const QList<QByteArray> &lines)
 
 int PrintInFont(TEmuCall &call, int font)
 {
-    const TEmuFont *def = call.Model().Font(font);
+    const std::optional<TEmuFont> def = emu::DeviceFont(call, font);
     if (!def)
         return emu::ResBadParameter;
     const QByteArray bytes = emu::PrintBytes(call.Str(Prop::StringForPrinting));
@@ -153,7 +154,7 @@ QByteArray FontRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop
 int GetFontMetrics(TEmuCall &call)
 {
     const TEmuModelDef &model = call.Model();
-    const TEmuFont *font = model.Font(call.Int(Prop::FontType));
+    const std::optional<TEmuFont> font = emu::DeviceFont(call, call.Int(Prop::FontType));
     if (!font)
         return emu::ResBadParameter;
     call.Set(Prop::PrintWidth, model.printWidth);
@@ -227,22 +228,29 @@ const TEmuMethodDef kMethods[] = {
     {Method::FinishDocument, 0x56, TEmuAccess::Operator, FinishDocument},
 };
 
+// Typed text as the device prints it: control characters print as '?' (a
+// device byte sent as "&#N;" prints as that byte).
+QByteArray PrintableText(const QString &text)
+{
+    return emu::ToDeviceText(emu::AsDevicePrints(text));
+}
+
 } // namespace
 
 std::span<const TEmuMethodDef> EmuPrinterMethods() { return kMethods; }
 
 void emu::PrintTextLine(TEmuCall &call, int font, const QString &text)
 {
-    PrintDeviceLine(call, font, ToDeviceText(text));
+    PrintDeviceLine(call, font, PrintableText(text));
 }
 
 void emu::PrintDeviceLine(TEmuCall &call, int font, const QByteArray &bytes)
 {
     PrintDelayed(call);
-    if (!call.Model().Font(font))
+    if (!emu::DeviceFont(call, font))
         font = 1;
     PutOnPaper(call, font, bytes);
-    AddToBuffer(call.State().print, {font, bytes.left(call.Model().Font(font)->lineChars), true});
+    AddToBuffer(call.State().print, {font, bytes.left(emu::DeviceFont(call, font)->lineChars), true});
 }
 
 int emu::PrintDelayed(TEmuCall &call)
@@ -313,12 +321,12 @@ QByteArray emu::PrintBytes(const QString &text)
         const int value = ok ? digits.toInt(&ok) : -1;
         if (!ok || value > 255)
             continue;
-        out += ToDeviceText(text.mid(done, at - done));
+        out += PrintableText(text.mid(done, at - done));
         out += char(value);
         done = end + 1;
         at = end;
     }
-    out += ToDeviceText(text.mid(done));
+    out += PrintableText(text.mid(done));
     return out;
 }
 

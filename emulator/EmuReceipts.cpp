@@ -199,7 +199,7 @@ void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, cons
          {QStringLiteral("TaxType"), call.Int(Prop::TaxType)},
          {QStringLiteral("ReceiptNumber"), receiptNumber}});
     FormNotification(call, doc);
-    s.nonClearable[std::size_t(type - 1)] += total;
+    CountClosedReceipt(call, type, correction, total);
     if (type == 1) {
         // The sales of the shift: in total, by tax, by cashier and by hour.
         s.cashRegisters[kCashGrandTotal] += total;
@@ -421,6 +421,7 @@ void emu::CancelReceipt(TEmuCall &call)
     s.receiptCorrection = false;
     s.receiptItems.clear();
     ClearReceiptTaxes(s);
+    ReceiptCancelled(s);
     s.documentTags.clear();
     s.stlvOpen = false;
     s.stlv = TEmuTag();

@@ -1,9 +1,21 @@
 #pragma once
-// The device's registers: 256 money registers (amounts) and 256 operation
-// registers (counts), each with its name; the shift registers are cleared by
-// the Z report.
+// The device's registers: 256 money registers (amounts) and the operation
+// registers (16-bit counts; 256 on the classic model, fewer on the others),
+// each with its name; the shift registers are cleared by the Z report.
+// Beside them the extended money registers 4096..4522, which mirror the
+// fiscal storage's counters, and the non-resettable totals by receipt type
+// and payment type.
 
+#include <QJsonObject>
+#include <QMap>
 #include <QString>
+
+#include <array>
+
+class TEmuCall;
+struct TEmuState;
+struct TEmuCounterState;
+enum class TEmuModel;
 
 namespace emu {
 
@@ -32,10 +44,46 @@ constexpr int kOpOutcomeCount = 146;
 constexpr int kOpXReportCount = 152;
 constexpr int kOpDepartmentReportCount = 153;
 
+// Extended money registers.
+constexpr int kExtRegisterFirst = 4096;
+constexpr int kExtRegisterLast = 4522;
+constexpr int kPaymentTypes = 16;
+
 QString CashRegisterName(int number);
 QString OperationRegisterName(int number);
 // Whether the Z report clears the register.
 bool IsShiftCashRegister(int number);
 bool IsShiftOperationRegister(int number);
+
+// The operation registers a model has, and its three 32-bit counters, each
+// kept in two registers (low 16 bits, high 16 bits).
+int OperationRegisterCount(TEmuModel model);
+std::array<int, 3> OperationRegisterPairs(TEmuModel model);
+
+// Name of an extended money register, and whether it holds a count.
+QString ExtRegisterName(int number);
+bool IsCountExtRegister(int number);
+// The extended registers that mirror the storage's counters, by number.
+QMap<int, qint64> MirroredRegistersOf(const TEmuCounterState &counters);
+
+// A receipt closed (FNCloseCheckEx, a correction built in one call, ...):
+// the storage counts it by type, payment type and tax, the extended
+// registers and the non-resettable totals grow, the goods of the receipt
+// move to their shift registers, and the counters of the operation
+// registers advance. The payments are those of the closing call.
+void CountClosedReceipt(TEmuCall &call, int type, bool correction, qint64 total);
+// The open receipt is dropped: the goods registers of the receipt clear.
+void ReceiptCancelled(TEmuState &s);
+// The shift is closed (Z report): the storage's shift counters, the
+// extended shift registers and the goods' shift registers clear.
+void ShiftClosedRegisters(TEmuState &s);
+// An item of the open receipt sold with a goods code (type 1..4 as the
+// receipt's): added to the code's registers of the receipt.
+void AddWareSale(TEmuState &s, int wareCode, int type, qint64 amount);
+
+// Saving: the "counters", "wares" and "userFont" entries of the state. A
+// state without "counters" keeps its non-resettable totals as cash.
+void RegisterStateToJson(const TEmuState &s, QJsonObject &o);
+bool RegisterStateFromJson(const QJsonObject &o, TEmuState &s, QString &error);
 
 } // namespace emu

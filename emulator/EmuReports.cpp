@@ -146,6 +146,7 @@ QStringList CloseShift(TEmuCall &call)
         it = emu::IsShiftCashRegister(it.key()) ? s.cashRegisters.erase(it) : std::next(it);
     for (auto it = s.operationRegisters.begin(); it != s.operationRegisters.end();)
         it = emu::IsShiftOperationRegister(it.key()) ? s.operationRegisters.erase(it) : std::next(it);
+    emu::ShiftClosedRegisters(s);
     s.mode = ModeShiftClosed;
     s.shiftOpenedAt = 0;
     return lines;
@@ -250,8 +251,27 @@ int PrintWareReport(TEmuCall &call)
     if (const int code = CanReport(call))
         return code;
     NextDocument(call);
-    // The device keeps no goods database: the report has no lines of goods.
-    Print(call, Heading(call, T("ОТЧЕТ ПО ТОВАРАМ")) << T("НЕТ ПРОДАЖ ТОВАРОВ"));
+    // The goods with registers of the shift: the code and name, then each
+    // kind of operation that has an amount.
+    QStringList lines = Heading(call, T("ОТЧЕТ ПО ТОВАРАМ"));
+    const TEmuWareState &base = call.State().wares;
+    static const char *const kinds[] = {QT_TRANSLATE_NOOP("Emulator", "ПРОДАЖИ"), QT_TRANSLATE_NOOP("Emulator", "ПОКУПКИ"),
+                                        QT_TRANSLATE_NOOP("Emulator", "ВОЗВРАТ ПРОДАЖ"),
+                                        QT_TRANSLATE_NOOP("Emulator", "ВОЗВРАТ ПОКУПОК")};
+    bool any = false;
+    for (auto it = base.registers.cbegin(); it != base.registers.cend(); ++it) {
+        QStringList ware;
+        for (std::size_t i = 0; i < 4; ++i)
+            if (const qint64 amount = it.value()[4 + i])
+                ware << Pair(call, T(kinds[i]), Amount(amount));
+        if (ware.isEmpty())
+            continue;
+        any = true;
+        lines << QStringLiteral("%1 %2").arg(it.key()).arg(base.wares.value(it.key()).name) << ware;
+    }
+    if (!any)
+        lines << T("НЕТ ПРОДАЖ ТОВАРОВ");
+    Print(call, lines);
     return emu::ResOk;
 }
 

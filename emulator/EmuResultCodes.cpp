@@ -37,6 +37,7 @@ const ResultEntry kResults[] = {
     {ResNoSdCard, QT_TRANSLATE_NOOP("Emulator", "Нет SD-карты")},
     {ResNetworkDown, QT_TRANSLATE_NOOP("Emulator", "Нет связи с сетью")},
     {ResWaitContinue, QT_TRANSLATE_NOOP("Emulator", "Ожидание команды продолжения печати")},
+    {ResWareNotFound, QT_TRANSLATE_NOOP("Emulator", "Товар не найден")},
 };
 
 const ResultEntry *Find(int code)

@@ -30,6 +30,7 @@ enum Result : int {
     ResNoSuchLD = -7,          // no logical device with that number or index
     ResNoSdCard = 0xC8,        // no SD card inserted
     ResNetworkDown = 234,      // the device's network link does not work
+    ResWareNotFound = 0xA5,    // no entry of the goods base under that code
 };
 
 // The text of a result code; codes without a text of their own give a

@@ -5503,6 +5503,88 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Строка </source>
         <translation>Line </translation>
+        <source>Денежные регистры</source>
+        <translation>Money registers</translation>
+    </message>
+    <message>
+        <source>Прочитать денежные регистры</source>
+        <translation>Read money registers</translation>
+    </message>
+    <message>
+        <source>Прочитать расширенные регистры (К)</source>
+        <translation>Read extended registers (K)</translation>
+    </message>
+    <message>
+        <source>Синхронизировать регистры с счетчиками ФН</source>
+        <translation>Synchronize registers with FN counters</translation>
+    </message>
+    <message>
+        <source> ДЕНЕЖНЫЕ РЕГИСТРЫ (К):</source>
+        <translation> MONEY REGISTERS (K):</translation>
+    </message>
+    <message>
+        <source>Шрифты</source>
+        <translation>Fonts</translation>
+    </message>
+    <message>
+        <source>Номер шрифта:</source>
+        <translation>Font number:</translation>
+    </message>
+    <message>
+        <source>Параметры шрифта</source>
+        <translation>Font parameters</translation>
+    </message>
+    <message>
+        <source>Параметры шрифтов</source>
+        <translation>Fonts parameters</translation>
+    </message>
+    <message>
+        <source>Пробная печать</source>
+        <translation>Test print</translation>
+    </message>
+    <message>
+        <source>Загрузить шрифт...*</source>
+        <translation>Load font...*</translation>
+    </message>
+    <message>
+        <source>Загрузить мелкий шрифт</source>
+        <translation>Load small font</translation>
+    </message>
+    <message>
+        <source>Прочитать хэш шрифта</source>
+        <translation>Read font hash</translation>
+    </message>
+    <message>
+        <source>Сбросить шрифт</source>
+        <translation>Reset font</translation>
+    </message>
+    <message>
+        <source>* Пользовательский шрифт имеет номер 9</source>
+        <translation>* The user font has number 9</translation>
+    </message>
+    <message>
+        <source>Ширина печати в точках</source>
+        <translation>Print width, dots</translation>
+    </message>
+    <message>
+        <source>Ширина символа в точках</source>
+        <translation>Char width, dots</translation>
+    </message>
+    <message>
+        <source>Высота символа в точках</source>
+        <translation>Char height, dots</translation>
+    </message>
+    <message>
+        <source>Количество шрифтов</source>
+        <translation>Font count</translation>
+    </message>
+    <message>
+        <source>Символов в строке</source>
+        <translation>Chars per line</translation>
+    </message>
+    <message>
+        <source>Номер шрифта</source>
+        <translation>Font number</translation>
     </message>
     <message>
         <source>Шрифт</source>
@@ -5647,6 +5729,208 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Загрузить...</source>
         <translation>Load...</translation>
+        <source>Загрузка шрифта...</source>
+        <translation>Loading font...</translation>
+    </message>
+    <message>
+        <source>Шрифт загружен</source>
+        <translation>Font loaded</translation>
+    </message>
+    <message>
+        <source>Ошибка загрузки шрифта</source>
+        <translation>Font loading error</translation>
+    </message>
+    <message>
+        <source>Загрузить шрифт</source>
+        <translation>Load font</translation>
+    </message>
+    <message>
+        <source>Необнуляемые суммы</source>
+        <translation>Non-resettable totals</translation>
+    </message>
+    <message>
+        <source>Коррекция</source>
+        <translation>Correction</translation>
+    </message>
+    <message>
+        <source>Запрос необнуляемых сумм (расш.)</source>
+        <translation>Request non-resettable totals (ext.)</translation>
+    </message>
+    <message>
+        <source>Запрос всех необн. сумм (расш.)</source>
+        <translation>Request all non-res. totals (ext.)</translation>
+    </message>
+    <message>
+        <source>Необн. суммы</source>
+        <translation>Non-res. totals of</translation>
+    </message>
+    <message>
+        <source>Коррекция прихода         </source>
+        <translation>Income correction         </translation>
+    </message>
+    <message>
+        <source>Коррекция возврата прихода</source>
+        <translation>Income return correction  </translation>
+    </message>
+    <message>
+        <source>Коррекция расхода         </source>
+        <translation>Outcome correction        </translation>
+    </message>
+    <message>
+        <source>Коррекция возврата расхода</source>
+        <translation>Outcome return correction </translation>
+    </message>
+    <message>
+        <source>Регистры</source>
+        <translation>Registers</translation>
+    </message>
+    <message>
+        <source>Номер регистра:</source>
+        <translation>Register number:</translation>
+    </message>
+    <message>
+        <source>Название регистра:</source>
+        <translation>Register name:</translation>
+    </message>
+    <message>
+        <source>Содержимое регистра:</source>
+        <translation>Register contents:</translation>
+    </message>
+    <message>
+        <source>Операционный регистр</source>
+        <translation>Operation register</translation>
+    </message>
+    <message>
+        <source>Денежный регистр</source>
+        <translation>Money register</translation>
+    </message>
+    <message>
+        <source>Денежный регистр (K)</source>
+        <translation>Money register (K)</translation>
+    </message>
+    <message>
+        <source>Товары</source>
+        <translation>Goods</translation>
+    </message>
+    <message>
+        <source>Код товара:</source>
+        <translation>Goods code:</translation>
+    </message>
+    <message>
+        <source>нет</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>1 группа</source>
+        <translation>group 1</translation>
+    </message>
+    <message>
+        <source>2 группа</source>
+        <translation>group 2</translation>
+    </message>
+    <message>
+        <source>3 группа</source>
+        <translation>group 3</translation>
+    </message>
+    <message>
+        <source>4 группа</source>
+        <translation>group 4</translation>
+    </message>
+    <message>
+        <source>Считать товар из базы товаров</source>
+        <translation>Read goods from the goods base</translation>
+    </message>
+    <message>
+        <source>Обновить товар в базе товаров</source>
+        <translation>Update goods in the goods base</translation>
+    </message>
+    <message>
+        <source>Удалить товар</source>
+        <translation>Delete goods</translation>
+    </message>
+    <message>
+        <source>Прочитать регистры</source>
+        <translation>Read registers</translation>
+    </message>
+    <message>
+        <source>Запрос денежных регистров по коду товара</source>
+        <translation>Money registers of goods code</translation>
+    </message>
+    <message>
+        <source>Регистр продаж по данному товару в чеке</source>
+        <translation>Sales of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр покупок по данному товару в чеке</source>
+        <translation>Purchases of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр возврата продаж по данному товару в чеке</source>
+        <translation>Sale returns of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр возврата покупок по данному товару в чеке</source>
+        <translation>Purchase returns of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр продаж по данному товару за смену</source>
+        <translation>Sales of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Регистр покупок по данному товару за смену</source>
+        <translation>Purchases of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Регистр возврата продаж по данному товару за смену</source>
+        <translation>Sale returns of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Регистр возврата покупок по данному товару за смену</source>
+        <translation>Purchase returns of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Операционные регистры</source>
+        <translation>Operation registers</translation>
+    </message>
+    <message>
+        <source>Прочитать все</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>прихода</source>
+        <translation>income</translation>
+    </message>
+    <message>
+        <source>возврата прихода</source>
+        <translation>income return</translation>
+    </message>
+    <message>
+        <source>расхода</source>
+        <translation>outcome</translation>
+    </message>
+    <message>
+        <source>возврата расхода</source>
+        <translation>outcome return</translation>
+    </message>
+    <message>
+        <source>коррекции</source>
+        <translation>correction</translation>
+    </message>
+    <message>
+        <source>Налог 1:</source>
+        <translation>Tax 1:</translation>
+    </message>
+    <message>
+        <source>Налог 2:</source>
+        <translation>Tax 2:</translation>
+    </message>
+    <message>
+        <source>Налог 3:</source>
+        <translation>Tax 3:</translation>
+    </message>
+    <message>
+        <source>Налог 4:</source>
+        <translation>Tax 4:</translation>
     </message>
 </context>
 </TS>

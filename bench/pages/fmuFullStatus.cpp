@@ -22,15 +22,6 @@ namespace {
 // The code ending the table enumeration: no such table.
 constexpr int kNoSuchTable = 93;
 
-[[noreturn]] void Abort(const QString &message)
-{
-    EAbort abort;
-    abort.SetMessage(message);
-    throw abort;
-}
-
-QString StoppedText() { return GetRes("<Прервано пользователем>"); }
-
 // " %3d.%-44s : %s"
 QString RegisterLine(int number, const QString &name, const QString &value)
 {
@@ -40,7 +31,7 @@ QString RegisterLine(int number, const QString &name, const QString &value)
 } // namespace
 
 TfmFullStatus::TfmFullStatus(QWidget *parent)
-    : TPage(parent), Memo(CreateMemo(this, QStringLiteral("Memo"))), FLines(Memo, {24, 33, 52})
+    : TStoppablePage(parent), Memo(CreateMemo(this, QStringLiteral("Memo"))), FLines(Memo, {24, 33, 52})
 {
     setObjectName(QStringLiteral("fmFullStatus"));
     setWindowTitle(GetRes("Полное состояние"));
@@ -56,27 +47,6 @@ TfmFullStatus::TfmFullStatus(QWidget *parent)
     connect(btnInterrupt, &QPushButton::clicked, this, [this] { btnInterruptClick(); });
 }
 
-void TfmFullStatus::showEvent(QShowEvent *event)
-{
-    TPage::showEvent(event);
-    if (window() != FWatched) {
-        if (FWatched)
-            FWatched->removeEventFilter(this);
-        FWatched = window();
-        if (FWatched != this)
-            FWatched->installEventFilter(this);
-        else
-            FWatched = nullptr;
-    }
-}
-
-bool TfmFullStatus::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Close && FRunning)
-        FStopFlag = true;
-    return TPage::eventFilter(watched, event);
-}
-
 void TfmFullStatus::btnInterruptClick()
 {
     FStopFlag = true;
@@ -85,35 +55,24 @@ void TfmFullStatus::btnInterruptClick()
 void TfmFullStatus::Check2(int resultCode)
 {
     QCoreApplication::processEvents();
-    if (FStopFlag)
-        Abort(StoppedText());
+    CheckStopped();
     TDriver::Check(resultCode);
 }
 
 void TfmFullStatus::btnFullEcrStatusClick()
 {
-    RunOperation([this] {
-        FStopFlag = false;
-        FRunning = true;
+    RunList(FLines, [this] {
         btnInterrupt->setEnabled(true);
         FLines.Clear();
         BeginBlock(FLines, GetRes(" Полное состояние"));
-        try {
-            AddFullStatus();
-            AddShortStatus();
-            AddDeviceMetrics();
-            AddTables();
-            AddCashTotalizers();
-            AddOperationRegisters();
-            FLines.AddSeparator();
-            FLines.CaretToStart();
-        } catch (const EAbort &e) {
-            FLines.Add(e.Message());
-        } catch (...) {
-            FRunning = false;
-            throw;
-        }
-        FRunning = false;
+        AddFullStatus();
+        AddShortStatus();
+        AddDeviceMetrics();
+        AddTables();
+        AddCashTotalizers();
+        AddOperationRegisters();
+        FLines.AddSeparator();
+        FLines.CaretToStart();
     });
 }
 
@@ -259,11 +218,10 @@ void TfmFullStatus::AddCashTotalizers()
     FLines.Add(GetRes(" ДЕНЕЖНЫЕ РЕГИСТРЫ:"));
     FLines.Add(QLatin1Char(' ') + QString(54, QLatin1Char('-')));
     for (int number = 0; number <= 255; ++number) {
-        if (FStopFlag)
-            Abort(StoppedText());
+        CheckStopped();
         d.setRegisterNumber(number);
         if (d.GetCashReg() != 0)
-            Abort(GetRes("<Прервано в результате ошибки: %1 %2>").arg(d.ResultCode()).arg(d.ResultCodeDescription()));
+            AbortList(GetRes("<Прервано в результате ошибки: %1 %2>").arg(d.ResultCode()).arg(d.ResultCodeDescription()));
         FLines.Add(RegisterLine(number, d.NameCashReg(), d.AmountToStr(d.ContentsOfCashRegister())));
         QCoreApplication::processEvents();
     }

@@ -3,12 +3,12 @@
 // registers, on the GUI thread with "Прервать"; "Сохранить" writes the text.
 
 #include "untMemoLines.h"
-#include "untPages.h"
+#include "untStoppablePage.h"
 
 class QPlainTextEdit;
 class QPushButton;
 
-class TfmFullStatus : public TPage {
+class TfmFullStatus : public TStoppablePage {
     Q_OBJECT
 public:
     explicit TfmFullStatus(QWidget *parent = nullptr);
@@ -17,13 +17,6 @@ public:
     QPushButton *btnFullEcrStatus;
     QPushButton *btnSaveToFile;
     QPushButton *btnInterrupt;
-
-    bool Running() const { return FRunning; }
-
-protected:
-    // A close of the window during a run stops the run.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
 
 private:
     void btnFullEcrStatusClick();
@@ -41,7 +34,4 @@ private:
     void AddOperationRegisters();
 
     TMemoLines FLines;
-    bool FStopFlag = false;
-    bool FRunning = false;
-    QWidget *FWatched = nullptr;
 };
