@@ -2,9 +2,11 @@
 
 #include "untDevicePages.h"
 #include "untFNPages.h"
+#include "untReceiptPages.h"
 
 void RegisterAllPages()
 {
     RegisterDevicePages();
     RegisterFNPages();
+    RegisterReceiptPages();
 }

@@ -55,7 +55,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuRegisterMethods, EmuReportMethods, EmuTableFileMethods,
                           EmuPortMethods, EmuTablesDialogMethods, EmuReceiptMethods,
                           EmuServiceSetupMethods, EmuMarkingMethods, EmuNotificationMethods,
-                          EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods})
+                          EmuServiceMethods, EmuTaxOfficerMethods, EmuLinkMethods,
+                          EmuReceipt10Methods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

@@ -115,8 +115,21 @@ QPushButton *TFieldForm::Button(const char *name, const char *caption, const cha
     QPushButton *button = CreateButton(FPage, QString::fromLatin1(name), GetRes(caption),
                                        hint ? QString::fromUtf8(hint) : QString());
     QObject::connect(button, &QPushButton::clicked, FPage, std::move(click));
-    FButtons->addWidget(button);
+    if (FButtonGrid) {
+        FButtonGrid->addWidget(button, FButtonCount / FButtonColumns, FButtonCount % FButtonColumns);
+        ++FButtonCount;
+    } else {
+        FButtons->addWidget(button);
+    }
     return button;
+}
+
+void TFieldForm::ButtonColumns(int columns)
+{
+    FButtonColumns = qMax(1, columns);
+    FButtonCount = 0;
+    FButtonGrid = new QGridLayout;
+    FButtons->addLayout(FButtonGrid);
 }
 
 void TFieldForm::Finish(QPlainTextEdit *memo)

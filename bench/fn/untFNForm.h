@@ -42,6 +42,8 @@ public:
     // A control over the whole width.
     void Wide(QWidget *control);
     QPushButton *Button(const char *name, const char *caption, const char *hint, std::function<void()> click);
+    // The buttons added after it fill a grid of that many columns, row by row.
+    void ButtonColumns(int columns);
     // Builds the page's layout; the memo, when given, goes below.
     void Finish(QPlainTextEdit *memo = nullptr);
 
@@ -52,6 +54,9 @@ private:
     QWidget *FContent;
     QGridLayout *FGrid;
     QVBoxLayout *FButtons;
+    QGridLayout *FButtonGrid = nullptr;
+    int FButtonColumns = 1;
+    int FButtonCount = 0;
     int FRow = 0;
 };
 
