@@ -130,7 +130,7 @@ TfmReceipt::TfmReceipt(QWidget *parent) : TPage(parent)
         result->setReadOnly(true);
 
     using D = TDriver;
-    form.ButtonColumns(2);
+    form.ScrollingButtons();
     form.Button("btnSale", "Продажа", "Sale", [this] { ItemOperation(&D::Sale); });
     form.Button("btnBuy", "Покупка", "Buy", [this] { ItemOperation(&D::Buy); });
     form.Button("btnReturnSale", "Возврат продажи", "ReturnSale", [this] { ItemOperation(&D::ReturnSale); });

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -115,21 +116,8 @@ QPushButton *TFieldForm::Button(const char *name, const char *caption, const cha
     QPushButton *button = CreateButton(FPage, QString::fromLatin1(name), GetRes(caption),
                                        hint ? QString::fromUtf8(hint) : QString());
     QObject::connect(button, &QPushButton::clicked, FPage, std::move(click));
-    if (FButtonGrid) {
-        FButtonGrid->addWidget(button, FButtonCount / FButtonColumns, FButtonCount % FButtonColumns);
-        ++FButtonCount;
-    } else {
-        FButtons->addWidget(button);
-    }
+    FButtons->addWidget(button);
     return button;
-}
-
-void TFieldForm::ButtonColumns(int columns)
-{
-    FButtonColumns = qMax(1, columns);
-    FButtonCount = 0;
-    FButtonGrid = new QGridLayout;
-    FButtons->addLayout(FButtonGrid);
 }
 
 void TFieldForm::Finish(QPlainTextEdit *memo)
@@ -138,7 +126,18 @@ void TFieldForm::Finish(QPlainTextEdit *memo)
     contentLayout->addLayout(FGrid);
     contentLayout->addStretch(1);
     FGrid->setColumnStretch(1, 1);
-    FormWithButtons(FPage, FContent, FButtons, memo);
+    if (!FScrollingButtons) {
+        FormWithButtons(FPage, FContent, FButtons, memo);
+        return;
+    }
+    auto *buttons = new QWidget(FPage);
+    FButtons->setContentsMargins(0, 0, 0, 0);
+    FButtons->addStretch(1);
+    buttons->setLayout(FButtons);
+    auto *column = new QVBoxLayout;
+    column->addWidget(CreateFieldScroll(FPage, buttons), 1);
+    FormWithButtons(FPage, FContent, column, memo);
+    column->setStretch(1, 0);       // the column, not the stretch below it, takes the height
 }
 
 const TCodedItems kMeasureUnits = {
