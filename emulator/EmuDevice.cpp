@@ -634,11 +634,17 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
             totals.append(QString::number(total));
         r.insert(QStringLiteral("items"), items);
         r.insert(QStringLiteral("nonClearable"), totals);
-        r.insert(QStringLiteral("discounts"), QString::number(s.receiptDiscounts));
-        r.insert(QStringLiteral("charges"), QString::number(s.receiptCharges));
-        r.insert(QStringLiteral("lines"), QJsonArray::fromStringList(s.documentLines));
-        r.insert(QStringLiteral("lastDocument"), QJsonArray::fromStringList(s.lastDocument));
-        r.insert(QStringLiteral("lastDocumentQr"), s.lastDocumentQr);
+        // The older receipts' entries only when they hold something.
+        if (s.receiptDiscounts)
+            r.insert(QStringLiteral("discounts"), QString::number(s.receiptDiscounts));
+        if (s.receiptCharges)
+            r.insert(QStringLiteral("charges"), QString::number(s.receiptCharges));
+        if (!s.documentLines.isEmpty())
+            r.insert(QStringLiteral("lines"), QJsonArray::fromStringList(s.documentLines));
+        if (!s.lastDocument.isEmpty()) {
+            r.insert(QStringLiteral("lastDocument"), QJsonArray::fromStringList(s.lastDocument));
+            r.insert(QStringLiteral("lastDocumentQr"), s.lastDocumentQr);
+        }
         o.insert(QStringLiteral("receipt"), r);
     }
     o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
