@@ -5,6 +5,7 @@
 #include "LangUtils.h"
 #include "fmuCallLog.h"
 #include "fmuExPayments.h"
+#include "fmuExPayments2.h"
 #include "fmuMain.h"
 #include "fmuPaper.h"
 #include "untAllPages.h"
@@ -31,8 +32,9 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
-        // The extra payment sums of the receipt page: loaded now, saved when it goes.
+        // The extra payment sums of the receipt pages: loaded now, saved when they go.
         TfmExPayments exPayments;
+        TfmExPayments2 exPayments2;
         TfmMain window;
         if (world)
             window.AddViewDock(new TfmPaper(world, &window));

@@ -7,6 +7,7 @@
 #include "untServerPages.h"
 #include "untTextPages.h"
 #include "untRegisterPages.h"
+#include "untReceiptPages.h"
 
 void RegisterAllPages()
 {
@@ -17,4 +18,5 @@ void RegisterAllPages()
     RegisterServerPages();
     RegisterTextPages();
     RegisterRegisterPages();
+    RegisterReceiptPages();
 }

@@ -142,6 +142,8 @@ int TEmuBackend::Call(Method id)
         ~TAbort() { if (store) store->Abort(device); }
     } abort{store, *device};
     FProps.Set(Prop::Connected, true);
+    // The driver knows the model once it reaches the device.
+    FProps.Set(Prop::ModelIndex, ModelDef(device->StateLocked().model).id);
     TEmuCall call(*FWorld, FProps, device.get());
     call.method = id;
     int scripted = 0;

@@ -257,6 +257,10 @@ void ApplyPresetTo(TEmuState &s, TEmuPreset preset)
     s.receiptCorrection = false;
     s.receiptItems.clear();
     s.nonClearable = {};
+    s.receiptDiscounts = s.receiptCharges = 0;
+    s.documentLines.clear();
+    s.lastDocument.clear();
+    s.lastDocumentQr.clear();
     s.service = {};
     s.fm = {};
     s.print = {};
@@ -443,6 +447,15 @@ void TEmuDevice::SetOperatorError(int code)
 void TEmuDevice::CloseDrawer()
 {
     Modify([](TEmuState &s) { s.drawerOpen = false; });
+}
+
+void TEmuDevice::SetModelParam(int number, const QVariant &value)
+{
+    std::lock_guard l(FLock);
+    if (value.isValid())
+        FParamOverrides.insert(number, value);
+    else
+        FParamOverrides.remove(number);
 }
 
 QVariant TEmuDevice::Cell(int table, int row, int field) const
@@ -640,6 +653,17 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
             totals.append(QString::number(total));
         r.insert(QStringLiteral("items"), items);
         r.insert(QStringLiteral("nonClearable"), totals);
+        // The older receipts' entries only when they hold something.
+        if (s.receiptDiscounts)
+            r.insert(QStringLiteral("discounts"), QString::number(s.receiptDiscounts));
+        if (s.receiptCharges)
+            r.insert(QStringLiteral("charges"), QString::number(s.receiptCharges));
+        if (!s.documentLines.isEmpty())
+            r.insert(QStringLiteral("lines"), QJsonArray::fromStringList(s.documentLines));
+        if (!s.lastDocument.isEmpty()) {
+            r.insert(QStringLiteral("lastDocument"), QJsonArray::fromStringList(s.lastDocument));
+            r.insert(QStringLiteral("lastDocumentQr"), s.lastDocumentQr);
+        }
         o.insert(QStringLiteral("receipt"), r);
     }
     o.insert(QStringLiteral("service"), emu::ServiceToJson(s.service));
@@ -774,6 +798,16 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
         for (int i = 0; i < int(s.nonClearable.size()) && i < totals.size(); ++i)
             if (!amount(totals[i], s.nonClearable[std::size_t(i)]))
                 return false;
+        if ((r.contains(QStringLiteral("discounts")) && !amount(r.value(QStringLiteral("discounts")), s.receiptDiscounts))
+            || (r.contains(QStringLiteral("charges")) && !amount(r.value(QStringLiteral("charges")), s.receiptCharges)))
+            return false;
+        if (s.receiptDiscounts < 0 || s.receiptCharges < 0)
+            return check.Fail(QStringLiteral("negative discounts or charges of the receipt"));
+        for (const QJsonValue &line : r.value(QStringLiteral("lines")).toArray())
+            s.documentLines.append(line.toString());
+        for (const QJsonValue &line : r.value(QStringLiteral("lastDocument")).toArray())
+            s.lastDocument.append(line.toString());
+        s.lastDocumentQr = r.value(QStringLiteral("lastDocumentQr")).toString();
     }
     emu::ServiceFromJson(o.value(QStringLiteral("service")).toObject(), s.service);
     emu::FiscalMemoryFromJson(o.value(QStringLiteral("fiscalMemory")).toObject(), s.fm);

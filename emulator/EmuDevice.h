@@ -191,6 +191,17 @@ struct TEmuState {
     bool receiptCorrection = false;
     QList<qint64> receiptItems;
     std::array<qint64, 4> nonClearable{};
+    // Receipts of FFD 1.0 (EmuReceipts10.cpp), saved under "receipt" too:
+    // the discounts and charges of the open receipt (net of their storno);
+    // the lines printed of the document being printed; the last document
+    // (its lines and QR code data) that RepeatDocument prints again.
+    qint64 receiptDiscounts = 0;
+    qint64 receiptCharges = 0;
+    QStringList documentLines;
+    QStringList lastDocument;
+    QString lastDocumentQr;
+    // Transient: the beeps sounded (Beep), for tests.
+    int beeps = 0;
     // Service functions (EmuService.cpp), saved under "service"; the fiscal
     // memory of the model without fiscal storage (EmuTaxOfficer.cpp), saved
     // under "fiscalMemory", whose records only grow.
@@ -272,6 +283,10 @@ public:
     void SetOperatorError(int code);
     // The cash drawer is pushed shut.
     void CloseDrawer();
+    // A model parameter's value on this device instead of the model's (an
+    // invalid value restores the model's); not saved.
+    void SetModelParam(int number, const QVariant &value);
+    QVariant ModelParamOverrideLocked(int number) const { return FParamOverrides.value(number); }
     // A table cell by physical table number, row and field (1-based); an
     // invalid QVariant when missing. Writing skips the range checks.
     QVariant Cell(int table, int row, int field) const;
@@ -319,6 +334,7 @@ private:
     std::array<std::deque<int>, MethodCount> FScripts;
     std::array<int, MethodCount> FCallCounts{};
     std::shared_ptr<TEmuStore> FStore;
+    QMap<int, QVariant> FParamOverrides;
 };
 
 class QJsonObject;

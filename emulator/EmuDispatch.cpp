@@ -60,7 +60,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuFirmwareMethods, EmuDumpMethods, EmuSDCardMethods,
                           EmuPrintServerMethods, EmuPingMethods,
                           EmuTextPrintMethods,
-                          EmuFontMethods, EmuWareMethods})
+                          EmuFontMethods, EmuWareMethods,
+                          EmuReceipt10Methods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

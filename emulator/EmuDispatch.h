@@ -136,6 +136,7 @@ std::span<const TEmuMethodDef> EmuFiscalStorageMethods();
 std::span<const TEmuMethodDef> EmuFNDocumentMethods();
 std::span<const TEmuMethodDef> EmuPortMethods();
 std::span<const TEmuMethodDef> EmuReceiptMethods();
+std::span<const TEmuMethodDef> EmuReceipt10Methods();
 std::span<const TEmuMethodDef> EmuMarkingMethods();
 std::span<const TEmuMethodDef> EmuNotificationMethods();
 std::span<const TEmuMethodDef> EmuServiceSetupMethods();

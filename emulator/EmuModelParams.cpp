@@ -5,12 +5,19 @@
 
 namespace {
 
+// A value a test set on the device overrides the model's.
+QVariant ValueOf(TEmuCall &call, const TEmuModelParam &param)
+{
+    const QVariant value = call.Device().ModelParamOverrideLocked(param.number);
+    return value.isValid() ? value : param.value;
+}
+
 int ReadModelParamValue(TEmuCall &call)
 {
     const TEmuModelParam *param = call.Model().Param(call.Int(Prop::ModelParamNumber));
     if (!param)
         return emu::ResBadParameter;
-    call.Set(Prop::ModelParamValue, param->value);
+    call.Set(Prop::ModelParamValue, ValueOf(call, *param));
     return emu::ResOk;
 }
 
@@ -24,7 +31,7 @@ int ReadModelParam(TEmuCall &call)
     const TEmuModelParam &param = params[index];
     call.Set(Prop::ModelParamNumber, param.number);
     call.Set(Prop::ModelParamDescription, param.description);
-    call.Set(Prop::ModelParamValue, param.value);
+    call.Set(Prop::ModelParamValue, ValueOf(call, param));
     return emu::ResOk;
 }
 

@@ -182,18 +182,6 @@ int CutCheck(TEmuCall &call)
     return emu::ResOk;
 }
 
-// Ends a printed document: the paper fed past the cutter, then a full cut
-// where the model has a cutter.
-int FinishDocument(TEmuCall &call)
-{
-    if (const int code = CanPrint(call))
-        return code;
-    emu::FeedLines(call, 4);
-    if (emu::HasCutter(call))
-        emu::CutPaper(call, TEmuCutKind::Full);
-    return emu::ResOk;
-}
-
 QByteArray FeedRequest(TEmuCall &call) { return QByteArray(1, char(call.Int(Prop::StringQuantity) & 0xFF)); }
 
 int FeedDocument(TEmuCall &call)
@@ -225,7 +213,6 @@ const TEmuMethodDef kMethods[] = {
     {Method::CutCheck, 0x54, TEmuAccess::Operator, CutCheck, CutRequest},
     {Method::FeedDocument, 0x55, TEmuAccess::Operator, FeedDocument, FeedRequest},
     {Method::WaitForPrinting, 0x20, TEmuAccess::Operator, WaitForPrinting},
-    {Method::FinishDocument, 0x56, TEmuAccess::Operator, FinishDocument},
 };
 
 // Typed text as the device prints it: control characters print as '?' (a

@@ -9,6 +9,7 @@
 #include "EmuDispatch.h"
 #include "EmuFiscalStorage.h"
 #include "EmuNotifications.h"
+#include "EmuPrinter.h"
 #include "EmuReceipts.h"
 #include "EmuRegisters.h"
 #include "EmuResultCodes.h"
@@ -30,6 +31,26 @@ constexpr qint64 kRawKopeck = 100;    // raw currency units (4 decimals) of one 
 
 QString Amount(qint64 raw) { return AmountText(raw); }
 
+// The lines of the document being printed, without a cut: they are kept
+// until it ends, for the copy of the last document.
+void PrintDocumentLines(TEmuCall &call, const QStringList &lines)
+{
+    for (const QString &line : lines)
+        PrintTextLine(call, 1, line);
+    call.State().documentLines << lines;
+}
+
+// The end of a document, cut where the model cuts; the whole document
+// becomes the last one.
+void EndDocument(TEmuCall &call, const QStringList &lines, const QByteArray &qrCode = {})
+{
+    TEmuState &s = call.State();
+    PrintLines(call, lines, qrCode);
+    s.lastDocument = s.documentLines + lines;
+    s.lastDocumentQr = QString::fromLatin1(qrCode);
+    s.documentLines.clear();
+}
+
 QString TypeTitle(int type, bool correction)
 {
     static const char *const titles[] = {QT_TRANSLATE_NOOP("Emulator", "ПРИХОД"),
@@ -40,14 +61,13 @@ QString TypeTitle(int type, bool correction)
     return correction ? T("КАССОВЫЙ ЧЕК КОРРЕКЦИИ") + QLatin1Char(' ') + title : T("КАССОВЫЙ ЧЕК") + QLatin1Char(' ') + title;
 }
 
-// A fiscal operation needs a registered storage, an unexpired shift (a
-// closed one opens by itself, with its document) and paper.
+// A fiscal operation needs a registered storage (on a model that has one),
+// an unexpired shift (a closed one opens by itself, with its document) and
+// paper.
 int PrepareFiscal(TEmuCall &call)
 {
-    if (!call.Model().hasFiscalStorage)
-        return ResNotSupported;
-    TEmuState &s = FsCallState(call);
-    if (s.fs.phase != TEmuFsPhase::Registered)
+    TEmuState &s = call.Model().hasFiscalStorage ? FsCallState(call) : call.State();
+    if (call.Model().hasFiscalStorage && s.fs.phase != TEmuFsPhase::Registered)
         return FsWrongState;
     if (EmuCurrentMode(call) == ModeShiftExpired)
         return FsShiftOver24Hours;
@@ -67,12 +87,15 @@ int OpenReceipt(TEmuCall &call, int type, bool correction)
         return FsWrongState;
     if (const int code = PrepareFiscal(call))
         return code;
-    s.fs.currentDocument = correction ? CurCorrection : CurReceipt;
+    if (call.Model().hasFiscalStorage)
+        s.fs.currentDocument = correction ? CurCorrection : CurReceipt;
     s.receiptType = type;
     s.receiptCorrection = correction;
     s.receiptItems.clear();
+    s.receiptDiscounts = s.receiptCharges = 0;
+    s.documentLines.clear();
     s.mode = ModeDocumentOpen;
-    PrintLines(call, PrintHeading(call, TypeTitle(type, correction)));
+    PrintDocumentLines(call, PrintHeading(call, TypeTitle(type, correction)));
     return ResOk;
 }
 
@@ -88,7 +111,10 @@ int OpenByCheckType(TEmuCall &call, bool correction)
 }
 
 int OpenCheck(TEmuCall &call) { return OpenByCheckType(call, false); }
-int FNOpenCheckCorrection(TEmuCall &call) { return OpenByCheckType(call, true); }
+int FNOpenCheckCorrection(TEmuCall &call)
+{
+    return call.Model().hasFiscalStorage ? OpenByCheckType(call, true) : ResNotSupported;
+}
 
 bool OneOf(int value, std::initializer_list<int> values) { return std::find(values.begin(), values.end(), value) != values.end(); }
 
@@ -110,6 +136,8 @@ bool ItemQuantity(TEmuCall &call, double &quantity)
 
 int FNOperation(TEmuCall &call)
 {
+    if (!call.Model().hasFiscalStorage)
+        return ResNotSupported;
     TEmuState &s = call.State();
     const int type = call.Int(Prop::CheckType);
     if (type < 1 || type > 4)
@@ -143,7 +171,7 @@ int FNOperation(TEmuCall &call)
     s.receiptItems.append(amount);
     s.cashRegisters[kCashReceiptTaxFirst + call.Int(Prop::Tax1)] += amount;
     BindAcceptedCode(call);
-    PrintLines(call, {call.Str(Prop::StringForPrinting),
+    PrintDocumentLines(call, {call.Str(Prop::StringForPrinting),
                       PrintPair(call, QString::number(quantity, 'g', 9) + QStringLiteral(" X ") + Amount(price),
                                 QStringLiteral("=") + Amount(amount))});
     return ResOk;
@@ -182,23 +210,44 @@ void ClearReceiptTaxes(TEmuState &s)
         s.cashRegisters.remove(kCashReceiptTaxFirst + tax);
 }
 
-// Archives the receipt, adds it to the totals of its type, prints its end
-// and hands its numbers to the properties.
-void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, const QStringList &lines)
+// Closes the receipt: on a model with fiscal storage it becomes a document
+// of the archive (and hands its numbers to the properties), on the model
+// without one a numbered document of the device; it adds to the totals of
+// its type, prints its end and becomes the last document.
+// The tax system archived is TaxType's unless given (not -1).
+void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, const QStringList &lines,
+                   int taxType = -1)
 {
     TEmuState &s = call.State();
-    int receiptNumber = 1;
-    const int session = s.sessionNumber + 1;
-    for (const TEmuFsDocument &doc : s.fs.archive)
-        if (doc.session == session && (doc.type == FsDocReceipt || doc.type == FsDocCorrection))
-            ++receiptNumber;
-    const TEmuFsDocument &doc = FsAddDocument(
-        s, correction ? FsDocCorrection : FsDocReceipt, call.DeviceNow(),
-        {{QStringLiteral("OperationType"), type},
-         {QStringLiteral("Summ1"), qlonglong(total / kRawKopeck)},
-         {QStringLiteral("TaxType"), call.Int(Prop::TaxType)},
-         {QStringLiteral("ReceiptNumber"), receiptNumber}});
-    FormNotification(call, doc);
+    QStringList end = lines;
+    QByteArray qrCode;
+    qint64 time = call.DeviceNow().toMSecsSinceEpoch();
+    if (call.Model().hasFiscalStorage) {
+        int receiptNumber = 1;
+        const int session = s.sessionNumber + 1;
+        for (const TEmuFsDocument &doc : s.fs.archive)
+            if (doc.session == session && (doc.type == FsDocReceipt || doc.type == FsDocCorrection))
+                ++receiptNumber;
+        const TEmuFsDocument &doc = FsAddDocument(
+            s, correction ? FsDocCorrection : FsDocReceipt, call.DeviceNow(),
+            {{QStringLiteral("OperationType"), type},
+             {QStringLiteral("Summ1"), qlonglong(total / kRawKopeck)},
+             {QStringLiteral("TaxType"), taxType < 0 ? call.Int(Prop::TaxType) : taxType},
+             {QStringLiteral("ReceiptNumber"), receiptNumber}});
+        FormNotification(call, doc);
+        time = doc.time;
+        // The receipt ends with the QR code of its document.
+        end << PrintPair(call, T("ЧЕК"), QString::number(receiptNumber))
+            << PrintPair(call, T("ФД"), QString::number(doc.number))
+            << PrintPair(call, T("ФП"), QString::number(doc.fiscalSign));
+        qrCode = FiscalBarcodeText(s, doc).toLatin1();
+        call.Set(Prop::DocumentNumber, doc.number);
+        call.Set(Prop::FiscalSign, int(doc.fiscalSign));
+        call.Set(Prop::ReceiptNumber, receiptNumber);
+    } else {
+        ++s.documentNumber;
+        end << PrintPair(call, T("ДОК."), QString::number(s.documentNumber));
+    }
     CountClosedReceipt(call, type, correction, total);
     if (type == 1) {
         // The sales of the shift: in total, by tax, by cashier and by hour.
@@ -208,27 +257,22 @@ void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, cons
                 s.cashRegisters[kCashShiftTaxFirst + tax] += amount;
         if (call.operatorNumber >= 1 && call.operatorNumber <= kCashierCount)
             s.cashRegisters[kCashCashierFirst + call.operatorNumber - 1] += total;
-        s.cashRegisters[kCashHourFirst + QDateTime::fromMSecsSinceEpoch(doc.time).time().hour()] += total;
+        s.cashRegisters[kCashHourFirst + QDateTime::fromMSecsSinceEpoch(time).time().hour()] += total;
     }
     ClearReceiptTaxes(s);
     s.operationRegisters[kOpReceiptCount] += type == 1 ? 1 : 0;
-    // The receipt ends with the QR code of its document.
-    PrintLines(call, QStringList(lines)
-                         << PrintPair(call, T("ЧЕК"), QString::number(receiptNumber))
-                         << PrintPair(call, T("ФД"), QString::number(doc.number))
-                         << PrintPair(call, T("ФП"), QString::number(doc.fiscalSign)),
-               FiscalBarcodeText(s, doc).toLatin1());
-    call.Set(Prop::DocumentNumber, doc.number);
-    call.Set(Prop::FiscalSign, int(doc.fiscalSign));
-    call.Set(Prop::ReceiptNumber, receiptNumber);
+    EndDocument(call, end, qrCode);
     s.receiptType = 0;
     s.receiptCorrection = false;
     s.receiptItems.clear();
+    s.receiptDiscounts = s.receiptCharges = 0;
     s.mode = ModeShiftOpen;
 }
 
 int FNCloseCheckEx(TEmuCall &call)
 {
+    if (!call.Model().hasFiscalStorage)
+        return ResNotSupported;
     TEmuState &s = call.State();
     if (s.mode != ModeDocumentOpen || s.receiptItems.isEmpty())
         return ResWrongMode;
@@ -306,8 +350,9 @@ int CashMove(TEmuCall &call, bool income)
     s.cashRegisters[income ? kCashIncomeShift : kCashOutcomeShift] += amount;
     s.operationRegisters[income ? kOpIncomeCount : kOpOutcomeCount] += 1;
     ++s.documentNumber;
-    PrintLines(call, PrintHeading(call, income ? T("ВНЕСЕНИЕ") : T("ВЫПЛАТА"))
-                         << PrintPair(call, T("СУММА"), QStringLiteral("=") + Amount(amount)));
+    s.documentLines.clear();
+    EndDocument(call, PrintHeading(call, income ? T("ВНЕСЕНИЕ") : T("ВЫПЛАТА"))
+                          << PrintPair(call, T("СУММА"), QStringLiteral("=") + Amount(amount)));
     return ResOk;
 }
 
@@ -341,6 +386,8 @@ int FNSendUserAttribute(TEmuCall &call)
 // be sent), then built in one call.
 int FNBeginCorrectionReceipt(TEmuCall &call)
 {
+    if (!call.Model().hasFiscalStorage)
+        return ResNotSupported;
     TEmuState &s = call.State();
     if (s.mode == ModeDocumentOpen)
         return ResWrongMode;
@@ -354,6 +401,8 @@ int FNBeginCorrectionReceipt(TEmuCall &call)
 
 int BuildCorrection(TEmuCall &call, int type, qint64 total, const QStringList &lines)
 {
+    if (!call.Model().hasFiscalStorage)
+        return ResNotSupported;
     TEmuState &s = call.State();
     if (s.mode == ModeDocumentOpen)
         return ResWrongMode;
@@ -363,7 +412,8 @@ int BuildCorrection(TEmuCall &call, int type, qint64 total, const QStringList &l
         return code;
     if (const int code = CheckTaxSystem(call))
         return code;
-    PrintLines(call, PrintHeading(call, TypeTitle(type, true)));
+    s.documentLines.clear();
+    PrintDocumentLines(call, PrintHeading(call, TypeTitle(type, true)));
     FinishReceipt(call, type, true, total, lines);
     return ResOk;
 }
@@ -420,6 +470,8 @@ void emu::CancelReceipt(TEmuCall &call)
     s.receiptType = 0;
     s.receiptCorrection = false;
     s.receiptItems.clear();
+    s.receiptDiscounts = s.receiptCharges = 0;
+    s.documentLines.clear();
     ClearReceiptTaxes(s);
     ReceiptCancelled(s);
     s.documentTags.clear();
@@ -429,4 +481,15 @@ void emu::CancelReceipt(TEmuCall &call)
     s.fs.documentData = false;
     s.mode = ModeShiftOpen;
     PrintLines(call, {T("ЧЕК АННУЛИРОВАН")});
+}
+
+int emu::PrepareReceipt(TEmuCall &call) { return PrepareFiscal(call); }
+int emu::OpenReceiptOfType(TEmuCall &call, int type) { return OpenReceipt(call, type, false); }
+qint64 emu::OpenReceiptTotal(const TEmuState &state) { return ReceiptTotal(state); }
+void emu::PrintReceiptLines(TEmuCall &call, const QStringList &lines) { PrintDocumentLines(call, lines); }
+void emu::CloseReceipt(TEmuCall &call, qint64 total, const QStringList &lines)
+{
+    // The first tax system registered.
+    const qlonglong registered = LogicalCell(call.State(), kFsTable, 1, kFsTaxSystemField).toLongLong();
+    FinishReceipt(call, call.State().receiptType, false, total, lines, int(registered & -registered));
 }

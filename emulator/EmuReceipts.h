@@ -28,4 +28,16 @@ QString AmountText(qint64 raw);
 // The text of a fiscal document's QR code, as FNReadFiscalBarcode gives it.
 QString FiscalBarcodeText(const TEmuState &state, const TEmuFsDocument &document);
 
+
+// For the receipts of FFD 1.0: the checks before a fiscal operation (a
+// closed shift opens), a receipt opened by its first item (type 1 sale,
+// 2 sale return, 3 purchase, 4 purchase return), the total of the open
+// receipt, lines of the open receipt, and its closing with the total and the
+// lines of its end.
+int PrepareReceipt(TEmuCall &call);
+int OpenReceiptOfType(TEmuCall &call, int type);
+qint64 OpenReceiptTotal(const TEmuState &state);
+void PrintReceiptLines(TEmuCall &call, const QStringList &lines);
+void CloseReceipt(TEmuCall &call, qint64 total, const QStringList &lines);
+
 } // namespace emu

@@ -355,6 +355,14 @@ bool LockedByTaxPassword(Method method)
     case Method::FNCloseCheckEx:
     case Method::CashIncome:
     case Method::CashOutcome:
+    case Method::Sale:
+    case Method::Buy:
+    case Method::ReturnSale:
+    case Method::ReturnBuy:
+    case Method::SaleEx:
+    case Method::CloseCheck:
+    case Method::CloseCheckEx:
+    case Method::CloseCheckWithKPK:
         return true;
     default:
         return false;

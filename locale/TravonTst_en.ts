@@ -5649,6 +5649,44 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Текст</source>
         <translation>Text</translation>
+        <source>Продажа</source>
+        <translation>Sale</translation>
+    </message>
+    <message>
+        <source>Покупка</source>
+        <translation>Purchase</translation>
+    </message>
+    <message>
+        <source>Возврат продажи</source>
+        <translation>Sale return</translation>
+    </message>
+    <message>
+        <source>Возврат покупки</source>
+        <translation>Purchase return</translation>
+    </message>
+    <message>
+        <source>Сторно продажи</source>
+        <translation>Sale storno</translation>
+    </message>
+    <message>
+        <source>Сторно покупки</source>
+        <translation>Purchase storno</translation>
+    </message>
+    <message>
+        <source>Сторно возврата продажи</source>
+        <translation>Sale return storno</translation>
+    </message>
+    <message>
+        <source>Сторно возврата покупки</source>
+        <translation>Purchase return storno</translation>
+    </message>
+    <message>
+        <source>Регистрация (устаревш.)</source>
+        <translation>Registration (obsolete)</translation>
+    </message>
+    <message>
+        <source>Булка</source>
+        <translation>Bun</translation>
     </message>
     <message>
         <source>Строка:</source>
@@ -5815,6 +5853,36 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Код товара:</source>
         <translation>Goods code:</translation>
+        <source>Сумма1:</source>
+        <translation>Sum1:</translation>
+    </message>
+    <message>
+        <source>Сумма2:</source>
+        <translation>Sum2:</translation>
+    </message>
+    <message>
+        <source>Сумма3:</source>
+        <translation>Sum3:</translation>
+    </message>
+    <message>
+        <source>Сумма4:</source>
+        <translation>Sum4:</translation>
+    </message>
+    <message>
+        <source>Налог1:</source>
+        <translation>Tax1:</translation>
+    </message>
+    <message>
+        <source>Налог2:</source>
+        <translation>Tax2:</translation>
+    </message>
+    <message>
+        <source>Налог3:</source>
+        <translation>Tax3:</translation>
+    </message>
+    <message>
+        <source>Налог4:</source>
+        <translation>Tax4:</translation>
     </message>
     <message>
         <source>нет</source>
@@ -5931,6 +5999,160 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Налог 4:</source>
         <translation>Tax 4:</translation>
+        <source>5 группа</source>
+        <translation>group 5</translation>
+    </message>
+    <message>
+        <source>6 группа</source>
+        <translation>group 6</translation>
+    </message>
+    <message>
+        <source>Скидка на чек,%</source>
+        <translation>Receipt discount, %</translation>
+    </message>
+    <message>
+        <source>Абс. скидка (Бел.):</source>
+        <translation>Abs. discount (Bel.):</translation>
+    </message>
+    <message>
+        <source>Абс. надбавка (Бел.):</source>
+        <translation>Abs. charge (Bel.):</translation>
+    </message>
+    <message>
+        <source>Операция:</source>
+        <translation>Operation:</translation>
+    </message>
+    <message>
+        <source>Исп. код товара</source>
+        <translation>Use ware code</translation>
+    </message>
+    <message>
+        <source>Код товара:</source>
+        <translation>Ware code:</translation>
+    </message>
+    <message>
+        <source>Акциз:</source>
+        <translation>Excise:</translation>
+    </message>
+    <message>
+        <source>Штрихкод:</source>
+        <translation>Barcode:</translation>
+    </message>
+    <message>
+        <source>Исп. номер:</source>
+        <translation>Use number:</translation>
+    </message>
+    <message>
+        <source>без номера</source>
+        <translation>no number</translation>
+    </message>
+    <message>
+        <source>№ ТРК</source>
+        <translation>Pump no.</translation>
+    </message>
+    <message>
+        <source>№ счета</source>
+        <translation>Account no.</translation>
+    </message>
+    <message>
+        <source>Подытог:</source>
+        <translation>Subtotal:</translation>
+    </message>
+    <message>
+        <source>Сдача</source>
+        <translation>Change</translation>
+    </message>
+    <message>
+        <source>КПК:</source>
+        <translation>KPK:</translation>
+    </message>
+    <message>
+        <source>Сторно</source>
+        <translation>Storno</translation>
+    </message>
+    <message>
+        <source>Продажа (Точно)</source>
+        <translation>Sale (exact)</translation>
+    </message>
+    <message>
+        <source>Надбавка</source>
+        <translation>Charge</translation>
+    </message>
+    <message>
+        <source>Сторно надбавки</source>
+        <translation>Charge storno</translation>
+    </message>
+    <message>
+        <source>Скидка</source>
+        <translation>Discount</translation>
+    </message>
+    <message>
+        <source>Сторно скидки</source>
+        <translation>Discount storno</translation>
+    </message>
+    <message>
+        <source>Закрыть чек</source>
+        <translation>Close receipt</translation>
+    </message>
+    <message>
+        <source>Закр. чека c КПК</source>
+        <translation>Close with KPK</translation>
+    </message>
+    <message>
+        <source>Закрыть чек расш.</source>
+        <translation>Close receipt ext.</translation>
+    </message>
+    <message>
+        <source>Закрыть чек Бел.</source>
+        <translation>Close receipt Bel.</translation>
+    </message>
+    <message>
+        <source>Аннулировать</source>
+        <translation>Cancel receipt</translation>
+    </message>
+    <message>
+        <source>Печать копии чека</source>
+        <translation>Print receipt copy</translation>
+    </message>
+    <message>
+        <source>Гудок</source>
+        <translation>Beep</translation>
+    </message>
+    <message>
+        <source>Подакцизн. операция</source>
+        <translation>Excise operation</translation>
+    </message>
+    <message>
+        <source>Сумма5 – Сумма16...</source>
+        <translation>Sum5 – Sum16...</translation>
+    </message>
+    <message>
+        <source>Коррекция</source>
+        <translation>Correction</translation>
+    </message>
+    <message>
+        <source>Коррекция надбавки</source>
+        <translation>Charge correction</translation>
+    </message>
+    <message>
+        <source>Коррекция скидки</source>
+        <translation>Discount correction</translation>
+    </message>
+    <message>
+        <source>Отменить чек</source>
+        <translation>Void receipt</translation>
+    </message>
+    <message>
+        <source>Сумма %1</source>
+        <translation>Sum %1</translation>
+    </message>
+    <message>
+        <source>Скидка на чек</source>
+        <translation>Receipt discount</translation>
+    </message>
+    <message>
+        <source>Цена</source>
+        <translation>Price</translation>
     </message>
 </context>
 </TS>

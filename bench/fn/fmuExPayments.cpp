@@ -14,24 +14,22 @@
 
 namespace {
 
-constexpr int kFirstSumm = 3;
-constexpr int kSummCount = 11;
 TfmExPayments *gInstance = nullptr;
-
-QString FieldName(int index) { return QStringLiteral("Summ%1").arg(kFirstSumm + index); }
 
 } // namespace
 
-TfmExPayments::TfmExPayments(QWidget *parent) : QDialog(parent)
+TSummsDialog::TSummsDialog(QWidget *parent, const QString &name, int first, int count, const QString &lastEditName)
+    : QDialog(parent), FFirst(first)
 {
-    setObjectName(QStringLiteral("fmExPayments"));
+    setObjectName(name);
     setWindowTitle(GetRes("Доп. типы оплаты"));
     auto *grid = new QGridLayout;
-    for (int i = 0; i < kSummCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         auto *edit = new QLineEdit(QStringLiteral("0"), this);
-        edit->setObjectName(QStringLiteral("edtSumm%1").arg(kFirstSumm + i));
+        const bool renamed = i == count - 1 && !lastEditName.isEmpty();
+        edit->setObjectName(renamed ? lastEditName : QStringLiteral("edtSumm%1").arg(first + i));
         edit->setToolTip(FieldName(i));
-        grid->addWidget(new QLabel(GetRes("Сумма %1:").arg(kFirstSumm + i), this), i, 0);
+        grid->addWidget(new QLabel(GetRes("Сумма %1:").arg(first + i), this), i, 0);
         grid->addWidget(edit, i, 1);
         edtSumm.append(edit);
     }
@@ -44,7 +42,7 @@ TfmExPayments::TfmExPayments(QWidget *parent) : QDialog(parent)
 
     TRegistryFormStore().Load(objectName(), this);
     // A stored value that does not parse loads as 0.
-    for (int i = 0; i < kSummCount; ++i) {
+    for (int i = 0; i < count; ++i) {
         try {
             GetSumm(edtSumm[i]->text(), FieldName(i));
         } catch (const Exception &) {
@@ -52,13 +50,35 @@ TfmExPayments::TfmExPayments(QWidget *parent) : QDialog(parent)
         }
     }
     ParseSumms();
+}
+
+TSummsDialog::~TSummsDialog()
+{
+    Guarded([this] { TRegistryFormStore().Save(objectName(), this); });
+}
+
+void TSummsDialog::ParseSumms()
+{
+    QList<Currency> summs;
+    for (int i = 0; i < edtSumm.size(); ++i)
+        summs.append(GetSumm(edtSumm[i]->text(), FieldName(i)));
+    FSumms = summs;
+}
+
+void TSummsDialog::btnOKClick()
+{
+    ParseSumms();
+    done(QDialog::Accepted);
+}
+
+TfmExPayments::TfmExPayments(QWidget *parent) : TSummsDialog(parent, QStringLiteral("fmExPayments"), 3, 11)
+{
     if (!gInstance)
         gInstance = this;
 }
 
 TfmExPayments::~TfmExPayments()
 {
-    Guarded([this] { TRegistryFormStore().Save(objectName(), this); });
     if (gInstance == this)
         gInstance = nullptr;
 }
@@ -68,18 +88,4 @@ TfmExPayments &TfmExPayments::Instance()
     if (!gInstance)
         gInstance = new TfmExPayments;
     return *gInstance;
-}
-
-void TfmExPayments::ParseSumms()
-{
-    QList<Currency> summs;
-    for (int i = 0; i < kSummCount; ++i)
-        summs.append(GetSumm(edtSumm[i]->text(), FieldName(i)));
-    FSumms = summs;
-}
-
-void TfmExPayments::btnOKClick()
-{
-    ParseSumms();
-    done(QDialog::Accepted);
 }

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 
@@ -125,7 +126,18 @@ void TFieldForm::Finish(QPlainTextEdit *memo)
     contentLayout->addLayout(FGrid);
     contentLayout->addStretch(1);
     FGrid->setColumnStretch(1, 1);
-    FormWithButtons(FPage, FContent, FButtons, memo);
+    if (!FScrollingButtons) {
+        FormWithButtons(FPage, FContent, FButtons, memo);
+        return;
+    }
+    auto *buttons = new QWidget(FPage);
+    FButtons->setContentsMargins(0, 0, 0, 0);
+    FButtons->addStretch(1);
+    buttons->setLayout(FButtons);
+    auto *column = new QVBoxLayout;
+    column->addWidget(CreateFieldScroll(FPage, buttons), 1);
+    FormWithButtons(FPage, FContent, column, memo);
+    column->setStretch(1, 0);       // the column, not the stretch below it, takes the height
 }
 
 const TCodedItems kMeasureUnits = {

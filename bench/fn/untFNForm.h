@@ -42,6 +42,9 @@ public:
     // A control over the whole width.
     void Wide(QWidget *control);
     QPushButton *Button(const char *name, const char *caption, const char *hint, std::function<void()> click);
+    // The button column scrolls vertically when the page is lower than it
+    // (a page with many buttons).
+    void ScrollingButtons() { FScrollingButtons = true; }
     // Builds the page's layout; the memo, when given, goes below.
     void Finish(QPlainTextEdit *memo = nullptr);
 
@@ -52,6 +55,7 @@ private:
     QWidget *FContent;
     QGridLayout *FGrid;
     QVBoxLayout *FButtons;
+    bool FScrollingButtons = false;
     int FRow = 0;
 };
 

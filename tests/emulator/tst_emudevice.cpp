@@ -227,7 +227,7 @@ private slots:
         QTest::newRow("cash core flag 28") << k << 28 << 0 << QVariant(true);
         QTest::newRow("cash core model id") << k << 32 << 0 << QVariant(60);
         QTest::newRow("cash core font 1 width") << k << 24 << 0 << QVariant(32);
-        QTest::newRow("unknown") << c << 31 << 51 << QVariant();
+        QTest::newRow("unknown") << c << 56 << 51 << QVariant();
         QTest::newRow("unknown on cash core") << k << 200 << 51 << QVariant();
     }
     void modelParams()
