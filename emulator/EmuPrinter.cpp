@@ -141,10 +141,10 @@ int PrintStringWithWrap(TEmuCall &call)
 {
     const int width = call.Model().Font(1)->lineChars;
     QList<QByteArray> lines;
-    for (QByteArray line : emu::PrintBytes(call.Str(Prop::StringForPrinting)).split('\n')) {
-        if (line.endsWith('\r'))
+    for (QString line : call.Str(Prop::StringForPrinting).split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
             line.chop(1);
-        lines.append(LinesOf(line, width, true));
+        lines.append(LinesOf(emu::PrintBytes(line), width, true));
     }
     return PrintFlagged(call, 1, lines);
 }
@@ -215,8 +215,9 @@ const TEmuMethodDef kMethods[] = {
     {Method::WaitForPrinting, 0x20, TEmuAccess::Operator, WaitForPrinting},
 };
 
-// Typed text as the device prints it: control characters print as '?' (a
-// device byte sent as "&#N;" prints as that byte).
+// Typed text as the device prints it: control characters (line breaks too)
+// print as '?' and never break the line; a device byte sent as "&#N;"
+// prints as that byte.
 QByteArray PrintableText(const QString &text)
 {
     return emu::ToDeviceText(emu::AsDevicePrints(text));

@@ -302,7 +302,7 @@ const TEmuMethodDef kMethods[] = {
     {Method::ReadPrintBufferLine, 0x5B, TEmuAccess::Operator, ReadPrintBufferLine, LineRequest},
     {Method::ContinuePrint, 0xB0, TEmuAccess::Operator, ContinuePrint},
     {Method::Test, 0x19, TEmuAccess::Operator, Test, PeriodRequest},
-    {Method::InterruptTest, 0x1C, TEmuAccess::Operator, InterruptTest},
+    {Method::InterruptTest, 0x1E, TEmuAccess::Operator, InterruptTest},
     {Method::JournalOperation, 0, TEmuAccess::Operator, JournalOperation},
 };
 

@@ -4261,98 +4261,12 @@ If it is wrong, the printer stays locked until the right password is entered.
 Continue?</translation>
     </message>
     <message>
-        <source>основной</source>
-        <translation>main</translation>
-    </message>
-    <message>
-        <source>чтение</source>
-        <translation>read</translation>
-    </message>
-    <message>
-        <source>Поток</source>
-        <translation>Thread</translation>
-    </message>
-    <message>
-        <source>Метод</source>
-        <translation>Method</translation>
-    </message>
-    <message>
-        <source>Результат</source>
-        <translation>Result</translation>
-    </message>
-    <message>
-        <source>Длительность, мс</source>
-        <translation>Duration, ms</translation>
-    </message>
-    <message>
-        <source>Журнал вызовов</source>
-        <translation>Call log</translation>
-    </message>
-    <message>
-        <source>Метод или свойство</source>
-        <translation>Method or property</translation>
-    </message>
-    <message>
-        <source>Только ошибки</source>
-        <translation>Errors only</translation>
-    </message>
-    <message>
-        <source>Чтение свойств</source>
-        <translation>Property reads</translation>
-    </message>
-    <message>
-        <source>Ни один вызов не подходит под фильтр</source>
-        <translation>No call matches the filter</translation>
-    </message>
-    <message>
-        <source>Фильтр:</source>
-        <translation>Filter:</translation>
-    </message>
-    <message>
-        <source>Экземпляр</source>
-        <translation>Instance</translation>
-    </message>
-    <message>
-        <source>Свойства:</source>
-        <translation>Properties:</translation>
-    </message>
-    <message>
-        <source>и ещё %1</source>
-        <translation>and %1 more</translation>
-    </message>
-    <message>
-        <source>Обмена с устройством не было</source>
-        <translation>No exchange with the device</translation>
-    </message>
-    <message>
-        <source>Код</source>
-        <translation>Code</translation>
-    </message>
-    <message>
-        <source>Описание</source>
-        <translation>Description</translation>
-    </message>
-    <message>
-        <source>Свойства</source>
-        <translation>Properties</translation>
-    </message>
-    <message>
-        <source>Очистить журнал вызовов?</source>
-        <translation>Clear the call log?</translation>
-    </message>
-    <message>
-        <source>Файлы CSV (*.csv)</source>
-        <translation>CSV files (*.csv)</translation>
-    </message>
-    <message>
-        <source>Сохранить журнал вызовов</source>
-        <translation>Save the call log</translation>
         <source>Прочитать</source>
         <translation>Read</translation>
     </message>
     <message>
         <source>Печать реквизитов</source>
-        <translation>Attribute printing</translation>
+        <translation>Print attributes</translation>
     </message>
     <message>
         <source>Значение Т17 П12:</source>
@@ -4615,278 +4529,6 @@ Continue?</translation>
         <translation>FN support of OSU:</translation>
     </message>
     <message>
-        <source>РНМ</source>
-        <translation>RNM</translation>
-    </message>
-    <message>
-        <source>Номер ККТ (макс. 10 симв.):</source>
-        <translation>Register number (max. 10 chars):</translation>
-    </message>
-    <message>
-        <source>ИНН (макс. 12 симв.):</source>
-        <translation>INN (max. 12 chars):</translation>
-    </message>
-    <message>
-        <source>Зав. Номер ККТ (макс 20 симв.):</source>
-        <translation>Register serial number (max 20 chars):</translation>
-    </message>
-    <message>
-        <source>Сгенерировать РНМ</source>
-        <translation>Generate RNM</translation>
-    </message>
-    <message>
-        <source>Запросить зав. номер</source>
-        <translation>Read serial number</translation>
-        <source>Все файлы</source>
-        <translation>All files</translation>
-    </message>
-    <message>
-        <source>Дамп</source>
-        <translation>Dump</translation>
-    </message>
-    <message>
-        <source>Сравнить с эталоном</source>
-        <translation>Compare with reference</translation>
-    </message>
-    <message>
-        <source>Выбрать эталонный файл</source>
-        <translation>Choose the reference file</translation>
-    </message>
-    <message>
-        <source>Прошивка совпадает с эталонной.</source>
-        <translation>The firmware matches the reference.</translation>
-    </message>
-    <message>
-        <source>Прошивка не совпадает с эталонной.</source>
-        <translation>The firmware does not match the reference.</translation>
-    </message>
-    <message>
-        <source>Ошибка записи файла %1: %2</source>
-        <translation>Error writing the file %1: %2</translation>
-    </message>
-    <message>
-        <source>Прошивка</source>
-        <translation>Firmware</translation>
-    </message>
-    <message>
-        <source>DFU (подключение по USB)</source>
-        <translation>DFU (USB connection)</translation>
-    </message>
-    <message>
-        <source>XMODEM (подключение по RS-232)</source>
-        <translation>XMODEM (RS-232 connection)</translation>
-    </message>
-    <message>
-        <source>Начать обновление прошивки</source>
-        <translation>Start firmware update</translation>
-    </message>
-    <message>
-        <source>Прервать обновление прошивки</source>
-        <translation>Cancel firmware update</translation>
-    </message>
-    <message>
-        <source>Файл прошивки:</source>
-        <translation>Firmware file:</translation>
-    </message>
-    <message>
-        <source>Метод обновления прошивки:</source>
-        <translation>Firmware update method:</translation>
-    </message>
-    <message>
-        <source>Состояние обновления:</source>
-        <translation>Update status:</translation>
-    </message>
-    <message>
-        <source>Данный тип подключения не поддерживает прошивку по dfu.
-Выберите xmodem или подключите аппарат по USB.
-Все равно продолжить?</source>
-        <translation>This connection type does not support DFU firmware update.
-Choose XMODEM or connect the device by USB.
-Continue anyway?</translation>
-    </message>
-    <message>
-        <source>Данный тип подключения не поддерживает прошивку по dfu.
-Следует подключиться к УМ напрямую по MicroUSB
-или установите карту памяти
-и прошейте через меню &quot;10. Сервис - SD-Карта&quot;.
-Все равно продолжить?</source>
-        <translation>This connection type does not support DFU firmware update.
-Connect to the main board directly by MicroUSB
-or insert a memory card
-and update through the menu &quot;10. Service - SD card&quot;.
-Continue anyway?</translation>
-    </message>
-    <message>
-        <source>Данный тип подключения не поддерживает прошивку по dfu.
-Прошейте через меню &quot;10. Сервис - SD-Карта
-или подключите напрямую к УМ кабель MicroUSB
-Все равно продолжить?</source>
-        <translation>This connection type does not support DFU firmware update.
-Update through the menu &quot;10. Service - SD card&quot;
-or connect a MicroUSB cable directly to the main board
-Continue anyway?</translation>
-    </message>
-    <message>
-        <source>Установленная в ККТ версия ФН скорее всего
-несовместима c прошивкой для ФФД 1.2.
-Если вы пытаетесь установить прошивку 
-для ФФД 1.2, то это может привести к 
-блокировке ККТ.
-Вы уверены, что хотите продолжить?</source>
-        <translation>The fiscal storage version installed in the register is probably
-incompatible with firmware for FFD 1.2.
-Installing firmware 
-for FFD 1.2 may 
-lock the register.
-Are you sure you want to continue?</translation>
-    </message>
-    <message>
-        <source>Смена не закрыта. Продолжить?</source>
-        <translation>The shift is not closed. Continue?</translation>
-    </message>
-    <message>
-        <source>Загрузчик</source>
-        <translation>Loader</translation>
-    </message>
-    <message>
-        <source>Прочитать версию загрузчика</source>
-        <translation>Read loader version</translation>
-    </message>
-    <message>
-        <source>Версия загрузчика:</source>
-        <translation>Loader version:</translation>
-    </message>
-    <message>
-        <source>00h Стационарная проверка ФП</source>
-        <translation>00h FM stationary check</translation>
-    </message>
-    <message>
-        <source>01h Накопитель ФП1</source>
-        <translation>01h FM store 1</translation>
-    </message>
-    <message>
-        <source>02h Накопитель ФП2</source>
-        <translation>02h FM store 2</translation>
-    </message>
-    <message>
-        <source>03h Часы</source>
-        <translation>03h Clock</translation>
-    </message>
-    <message>
-        <source>04h Энергонезависимая память</source>
-        <translation>04h Non-volatile memory</translation>
-    </message>
-    <message>
-        <source>05h Процессор ФП / Память программ ФП</source>
-        <translation>05h FM processor / FM program memory</translation>
-    </message>
-    <message>
-        <source>06h Память программ</source>
-        <translation>06h Program memory</translation>
-    </message>
-    <message>
-        <source>07h Оперативная память</source>
-        <translation>07h RAM</translation>
-    </message>
-    <message>
-        <source>08h Образ файловой системы</source>
-        <translation>08h File system image</translation>
-    </message>
-    <message>
-        <source>09h Образ uLinux</source>
-        <translation>09h uLinux image</translation>
-    </message>
-    <message>
-        <source>0Ah Исполняемый файл ПО</source>
-        <translation>0Ah Software executable</translation>
-    </message>
-    <message>
-        <source>86h Память программ КЯ</source>
-        <translation>86h Cash core program memory</translation>
-    </message>
-    <message>
-        <source>Запрос дампа</source>
-        <translation>Request dump</translation>
-    </message>
-    <message>
-        <source>Получить данные</source>
-        <translation>Get data</translation>
-    </message>
-    <message>
-        <source>Прервать выдачу данных</source>
-        <translation>Interrupt data stream</translation>
-    </message>
-    <message>
-        <source>Закачать данные</source>
-        <translation>Download data</translation>
-    </message>
-    <message>
-        <source>Посмотреть...</source>
-        <translation>View...</translation>
-    </message>
-    <message>
-        <source>Устройство:</source>
-        <translation>Device:</translation>
-    </message>
-    <message>
-        <source>Количество блоков данных:</source>
-        <translation>Data block count:</translation>
-    </message>
-    <message>
-        <source>Номер блока данных:</source>
-        <translation>Data block number:</translation>
-    </message>
-    <message>
-        <source>Блок данных:</source>
-        <translation>Data block:</translation>
-    </message>
-    <message>
-        <source>Получено блоков: %1</source>
-        <translation>Blocks received: %1</translation>
-    </message>
-    <message>
-        <source>Ошибка %1: %2</source>
-        <translation>Error %1: %2</translation>
-    </message>
-    <message>
-        <source>SD-карта</source>
-        <translation>SD card</translation>
-    </message>
-    <message>
-        <source>Загрузка: 0%</source>
-        <translation>Loading: 0%</translation>
-    </message>
-    <message>
-        <source>Загрузить файл загрузчика на SD-карту...</source>
-        <translation>Write loader file to SD card...</translation>
-    </message>
-    <message>
-        <source>Загрузить файл прошивки на SD-карту...</source>
-        <translation>Write firmware file to SD card...</translation>
-    </message>
-    <message>
-        <source>Отформатировать SD-карту</source>
-        <translation>Format SD card</translation>
-    </message>
-    <message>
-        <source>Открыть</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>Ошибка: </source>
-        <translation>Error: </translation>
-    </message>
-    <message>
-        <source>Загрузка: </source>
-        <translation>Loading: </translation>
-    </message>
-    <message>
-        <source>Операция отменена</source>
-        <translation>Operation cancelled</translation>
-    </message>
-    <message>
-        <source>Запись прошла успешно</source>
-        <translation>Written successfully</translation>
         <source>регистрация ФН</source>
         <translation>FN registration</translation>
     </message>
@@ -5097,144 +4739,6 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Получить статус инф. обмена (расш.)</source>
         <translation>Get exchange status (ext.)</translation>
-        <source>Реквизиты</source>
-        <translation>Attributes</translation>
-    </message>
-    <message>
-        <source>Номер реквизита, 0..255:</source>
-        <translation>Attribute number, 0..255:</translation>
-    </message>
-    <message>
-        <source>Значение реквизита:</source>
-        <translation>Attribute value:</translation>
-    </message>
-    <message>
-        <source>Печать реквизита</source>
-        <translation>Print attribute</translation>
-    </message>
-    <message>
-        <source>Печать реквизитов</source>
-        <translation>Print attributes</translation>
-    </message>
-    <message>
-        <source>Буфер</source>
-        <translation>Buffer</translation>
-    </message>
-    <message>
-        <source>Номер строки:</source>
-        <translation>Line number:</translation>
-    </message>
-    <message>
-        <source>Без изменений</source>
-        <translation>As is</translation>
-    </message>
-    <message>
-        <source>Только текст</source>
-        <translation>Text only</translation>
-    </message>
-    <message>
-        <source>Все символы</source>
-        <translation>All characters</translation>
-    </message>
-    <message>
-        <source>Формат строки:</source>
-        <translation>Line format:</translation>
-    </message>
-    <message>
-        <source>Очистить буфер печати</source>
-        <translation>Clear print buffer</translation>
-    </message>
-    <message>
-        <source>Получить количество строк</source>
-        <translation>Get line count</translation>
-    </message>
-    <message>
-        <source>Получить строку по номеру</source>
-        <translation>Get line by number</translation>
-    </message>
-    <message>
-        <source>Получить весь буфер</source>
-        <translation>Get whole buffer</translation>
-    </message>
-    <message>
-        <source>Количество строк в буфере печати</source>
-        <translation>Lines in print buffer</translation>
-    </message>
-    <message>
-        <source>Количество напечатаных строк</source>
-        <translation>Lines printed</translation>
-    </message>
-    <message>
-        <source>Клише</source>
-        <translation>Cliche</translation>
-    </message>
-    <message>
-        <source>Заголовок документа</source>
-        <translation>Document title</translation>
-    </message>
-    <message>
-        <source>Заголовок:</source>
-        <translation>Title:</translation>
-    </message>
-    <message>
-        <source>Номер документа:</source>
-        <translation>Document number:</translation>
-    </message>
-    <message>
-        <source>Сквозной номер:</source>
-        <translation>Through number:</translation>
-    </message>
-    <message>
-        <source>С рекламным текстом</source>
-        <translation>With advertising text</translation>
-    </message>
-    <message>
-        <source>Печать заголовка</source>
-        <translation>Print title</translation>
-    </message>
-    <message>
-        <source>Печать клише</source>
-        <translation>Print cliche</translation>
-    </message>
-    <message>
-        <source>Печать рекламного текста</source>
-        <translation>Print advertising text</translation>
-    </message>
-    <message>
-        <source>Конец документа</source>
-        <translation>End of document</translation>
-    </message>
-    <message>
-        <source>Операции</source>
-        <translation>Operations</translation>
-    </message>
-    <message>
-        <source>Чековая лента</source>
-        <translation>Receipt tape</translation>
-    </message>
-    <message>
-        <source>Контрольная лента</source>
-        <translation>Control tape</translation>
-    </message>
-    <message>
-        <source>Подкладной документ</source>
-        <translation>Slip document</translation>
-    </message>
-    <message>
-        <source>Количество строк:</source>
-        <translation>Line count:</translation>
-    </message>
-    <message>
-        <source>полная</source>
-        <translation>full</translation>
-    </message>
-    <message>
-        <source>неполная</source>
-        <translation>partial</translation>
-    </message>
-    <message>
-        <source>Тип отрезки:</source>
-        <translation>Cut type:</translation>
     </message>
     <message>
         <source>Печать</source>
@@ -5353,302 +4857,6 @@ Are you sure you want to continue?</translation>
         <translation>Service stopped</translation>
     </message>
     <message>
-        <source>Выберите диапазон документов</source>
-        <translation>Choose the range of documents</translation>
-    </message>
-    <message>
-        <source>В ФН доступно </source>
-        <translation>The FN holds </translation>
-    </message>
-    <message>
-        <source> документов</source>
-        <translation> documents</translation>
-    </message>
-    <message>
-        <source>Отмена</source>
-        <translation>Cancel</translation>
-    </message>
-    <message>
-        <source>Выберите диапазон документов:</source>
-        <translation>Choose the range of documents:</translation>
-        <source>Команда</source>
-        <translation>Command</translation>
-    </message>
-    <message>
-        <source>Передать</source>
-        <translation>Send</translation>
-    </message>
-    <message>
-        <source>Список неподдерживаемых команд</source>
-        <translation>Unsupported commands list</translation>
-    </message>
-    <message>
-        <source>Пинг</source>
-        <translation>Ping</translation>
-    </message>
-    <message>
-        <source>Команда, HEX:</source>
-        <translation>Command, HEX:</translation>
-    </message>
-    <message>
-        <source>Ответ, HEX:</source>
-        <translation>Answer, HEX:</translation>
-    </message>
-    <message>
-        <source>Результат пинга:</source>
-        <translation>Ping result:</translation>
-    </message>
-    <message>
-        <source>Время пинга, мс:</source>
-        <translation>Ping time, ms:</translation>
-    </message>
-    <message>
-        <source>Неподдерживаемые команды</source>
-        <translation>Unsupported commands</translation>
-    </message>
-    <message>
-        <source>Сервер печати</source>
-        <translation>Print server</translation>
-    </message>
-    <message>
-        <source>Подключиться к серверу</source>
-        <translation>Connect to server</translation>
-    </message>
-    <message>
-        <source>Отключиться от сервера</source>
-        <translation>Disconnect from server</translation>
-    </message>
-    <message>
-        <source>Занять порт</source>
-        <translation>Lock port</translation>
-    </message>
-    <message>
-        <source>Освободить порт</source>
-        <translation>Unlock port</translation>
-    </message>
-    <message>
-        <source>Освободить порт (администратор)</source>
-        <translation>Unlock port (administrator)</translation>
-    </message>
-    <message>
-        <source>Освободить порты (администратор)</source>
-        <translation>Unlock ports (administrator)</translation>
-    </message>
-    <message>
-        <source>Удалить драйвер</source>
-        <translation>Free driver</translation>
-    </message>
-    <message>
-        <source>Создать драйвер</source>
-        <translation>Create driver</translation>
-    </message>
-    <message>
-        <source>Имя компьютера:</source>
-        <translation>Computer name:</translation>
-    </message>
-    <message>
-        <source>COM порт:</source>
-        <translation>COM port:</translation>
-        <source>Очистка</source>
-        <translation>Clear</translation>
-    </message>
-    <message>
-        <source>Тип операции:</source>
-        <translation>Operation type:</translation>
-    </message>
-    <message>
-        <source>Тестовый прогон</source>
-        <translation>Test run</translation>
-    </message>
-    <message>
-        <source>Период прогона в минутах:</source>
-        <translation>Run period, minutes:</translation>
-    </message>
-    <message>
-        <source>Продвинуть документ</source>
-        <translation>Feed document</translation>
-    </message>
-    <message>
-        <source>Отрезать чек</source>
-        <translation>Cut receipt</translation>
-    </message>
-    <message>
-        <source>Операция с контрольной лентой</source>
-        <translation>Control tape operation</translation>
-    </message>
-    <message>
-        <source>Тесты</source>
-        <translation>Tests</translation>
-    </message>
-    <message>
-        <source>Печать с блокировкой</source>
-        <translation>Printing with lock</translation>
-    </message>
-    <message>
-        <source>Тест скорости печати</source>
-        <translation>Print speed test</translation>
-    </message>
-    <message>
-        <source>Скорость печати, строк/сек:</source>
-        <translation>Print speed, lines/s:</translation>
-    </message>
-    <message>
-        <source>Тест печати шрифтов</source>
-        <translation>Font print test</translation>
-    </message>
-    <message>
-        <source>%1: Строка для печати(ID:%2)</source>
-        <translation>%1: Line to print(ID:%2)</translation>
-    </message>
-    <message>
-        <source>Строка </source>
-        <translation>Line </translation>
-        <source>Денежные регистры</source>
-        <translation>Money registers</translation>
-    </message>
-    <message>
-        <source>Прочитать денежные регистры</source>
-        <translation>Read money registers</translation>
-    </message>
-    <message>
-        <source>Прочитать расширенные регистры (К)</source>
-        <translation>Read extended registers (K)</translation>
-    </message>
-    <message>
-        <source>Синхронизировать регистры с счетчиками ФН</source>
-        <translation>Synchronize registers with FN counters</translation>
-    </message>
-    <message>
-        <source> ДЕНЕЖНЫЕ РЕГИСТРЫ (К):</source>
-        <translation> MONEY REGISTERS (K):</translation>
-    </message>
-    <message>
-        <source>Шрифты</source>
-        <translation>Fonts</translation>
-    </message>
-    <message>
-        <source>Номер шрифта:</source>
-        <translation>Font number:</translation>
-    </message>
-    <message>
-        <source>Параметры шрифта</source>
-        <translation>Font parameters</translation>
-    </message>
-    <message>
-        <source>Параметры шрифтов</source>
-        <translation>Fonts parameters</translation>
-    </message>
-    <message>
-        <source>Пробная печать</source>
-        <translation>Test print</translation>
-    </message>
-    <message>
-        <source>Загрузить шрифт...*</source>
-        <translation>Load font...*</translation>
-    </message>
-    <message>
-        <source>Загрузить мелкий шрифт</source>
-        <translation>Load small font</translation>
-    </message>
-    <message>
-        <source>Прочитать хэш шрифта</source>
-        <translation>Read font hash</translation>
-    </message>
-    <message>
-        <source>Сбросить шрифт</source>
-        <translation>Reset font</translation>
-    </message>
-    <message>
-        <source>* Пользовательский шрифт имеет номер 9</source>
-        <translation>* The user font has number 9</translation>
-    </message>
-    <message>
-        <source>Ширина печати в точках</source>
-        <translation>Print width, dots</translation>
-    </message>
-    <message>
-        <source>Ширина символа в точках</source>
-        <translation>Char width, dots</translation>
-    </message>
-    <message>
-        <source>Высота символа в точках</source>
-        <translation>Char height, dots</translation>
-    </message>
-    <message>
-        <source>Количество шрифтов</source>
-        <translation>Font count</translation>
-    </message>
-    <message>
-        <source>Символов в строке</source>
-        <translation>Chars per line</translation>
-    </message>
-    <message>
-        <source>Номер шрифта</source>
-        <translation>Font number</translation>
-    </message>
-    <message>
-        <source>Шрифт</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>«Мой дядя самых честных правил,</source>
-        <translation>«Мой дядя самых честных правил,</translation>
-    </message>
-    <message>
-        <source>Когда не в шутку занемог,</source>
-        <translation>Когда не в шутку занемог,</translation>
-    </message>
-    <message>
-        <source>Он уважать себя заставил</source>
-        <translation>Он уважать себя заставил</translation>
-    </message>
-    <message>
-        <source>И лучше выдумать не мог.</source>
-        <translation>И лучше выдумать не мог.</translation>
-    </message>
-    <message>
-        <source>Его пример другим наука;</source>
-        <translation>Его пример другим наука;</translation>
-    </message>
-    <message>
-        <source>Но, боже мой, какая скука</source>
-        <translation>Но, боже мой, какая скука</translation>
-    </message>
-    <message>
-        <source>С больным сидеть и день и ночь,</source>
-        <translation>С больным сидеть и день и ночь,</translation>
-    </message>
-    <message>
-        <source>Не отходя ни шагу прочь!</source>
-        <translation>Не отходя ни шагу прочь!</translation>
-    </message>
-    <message>
-        <source>Какое низкое коварство</source>
-        <translation>Какое низкое коварство</translation>
-    </message>
-    <message>
-        <source>Полуживого забавлять,</source>
-        <translation>Полуживого забавлять,</translation>
-    </message>
-    <message>
-        <source>Ему подушки поправлять,</source>
-        <translation>Ему подушки поправлять,</translation>
-    </message>
-    <message>
-        <source>Печально подносить лекарство,</source>
-        <translation>Печально подносить лекарство,</translation>
-    </message>
-    <message>
-        <source>Вздыхать и думать про себя:</source>
-        <translation>Вздыхать и думать про себя:</translation>
-    </message>
-    <message>
-        <source>Когда же черт возьмет тебя!»</source>
-        <translation>Когда же черт возьмет тебя!»</translation>
-    </message>
-    <message>
-        <source>Текст</source>
-        <translation>Text</translation>
         <source>Продажа</source>
         <translation>Sale</translation>
     </message>
@@ -5693,166 +4901,6 @@ Are you sure you want to continue?</translation>
         <translation>String:</translation>
     </message>
     <message>
-        <source>ПД</source>
-        <translation>Slip</translation>
-    </message>
-    <message>
-        <source>Переносить строки</source>
-        <translation>Wrap lines</translation>
-    </message>
-    <message>
-        <source>Отложенная печать</source>
-        <translation>Delayed printing</translation>
-    </message>
-    <message>
-        <source>Слип-чек</source>
-        <translation>Slip check</translation>
-    </message>
-    <message>
-        <source>Шрифт:</source>
-        <translation>Font:</translation>
-    </message>
-    <message>
-        <source>Печать строки</source>
-        <translation>Print string</translation>
-    </message>
-    <message>
-        <source>Печать строки c переносом</source>
-        <translation>Print string with wrap</translation>
-    </message>
-    <message>
-        <source>Жирная строка</source>
-        <translation>Wide string</translation>
-    </message>
-    <message>
-        <source>Строка шрифтом</source>
-        <translation>String in font</translation>
-    </message>
-    <message>
-        <source>Открыть нефискальный документ</source>
-        <translation>Open nonfiscal document</translation>
-    </message>
-    <message>
-        <source>Закрыть нефискальный документ</source>
-        <translation>Close nonfiscal document</translation>
-    </message>
-    <message>
-        <source>Кодировки</source>
-        <translation>Encodings</translation>
-    </message>
-    <message>
-        <source>Кодовая страница</source>
-        <translation>Code page</translation>
-    </message>
-    <message>
-        <source>Кодовая страница ФР</source>
-        <translation>Device code page</translation>
-    </message>
-    <message>
-        <source>Армянский текст</source>
-        <translation>Armenian text</translation>
-    </message>
-    <message>
-        <source>Шрифт (Font)</source>
-        <translation>Font</translation>
-    </message>
-    <message>
-        <source>Открыть</source>
-        <translation>Open</translation>
-    </message>
-    <message>
-        <source>Не удалось прочитать файл &quot;%1&quot;</source>
-        <translation>Cannot read the file &quot;%1&quot;</translation>
-    </message>
-    <message>
-        <source>Загрузить...</source>
-        <translation>Load...</translation>
-        <source>Загрузка шрифта...</source>
-        <translation>Loading font...</translation>
-    </message>
-    <message>
-        <source>Шрифт загружен</source>
-        <translation>Font loaded</translation>
-    </message>
-    <message>
-        <source>Ошибка загрузки шрифта</source>
-        <translation>Font loading error</translation>
-    </message>
-    <message>
-        <source>Загрузить шрифт</source>
-        <translation>Load font</translation>
-    </message>
-    <message>
-        <source>Необнуляемые суммы</source>
-        <translation>Non-resettable totals</translation>
-    </message>
-    <message>
-        <source>Коррекция</source>
-        <translation>Correction</translation>
-    </message>
-    <message>
-        <source>Запрос необнуляемых сумм (расш.)</source>
-        <translation>Request non-resettable totals (ext.)</translation>
-    </message>
-    <message>
-        <source>Запрос всех необн. сумм (расш.)</source>
-        <translation>Request all non-res. totals (ext.)</translation>
-    </message>
-    <message>
-        <source>Необн. суммы</source>
-        <translation>Non-res. totals of</translation>
-    </message>
-    <message>
-        <source>Коррекция прихода         </source>
-        <translation>Income correction         </translation>
-    </message>
-    <message>
-        <source>Коррекция возврата прихода</source>
-        <translation>Income return correction  </translation>
-    </message>
-    <message>
-        <source>Коррекция расхода         </source>
-        <translation>Outcome correction        </translation>
-    </message>
-    <message>
-        <source>Коррекция возврата расхода</source>
-        <translation>Outcome return correction </translation>
-    </message>
-    <message>
-        <source>Регистры</source>
-        <translation>Registers</translation>
-    </message>
-    <message>
-        <source>Номер регистра:</source>
-        <translation>Register number:</translation>
-    </message>
-    <message>
-        <source>Название регистра:</source>
-        <translation>Register name:</translation>
-    </message>
-    <message>
-        <source>Содержимое регистра:</source>
-        <translation>Register contents:</translation>
-    </message>
-    <message>
-        <source>Операционный регистр</source>
-        <translation>Operation register</translation>
-    </message>
-    <message>
-        <source>Денежный регистр</source>
-        <translation>Money register</translation>
-    </message>
-    <message>
-        <source>Денежный регистр (K)</source>
-        <translation>Money register (K)</translation>
-    </message>
-    <message>
-        <source>Товары</source>
-        <translation>Goods</translation>
-    </message>
-    <message>
-        <source>Код товара:</source>
-        <translation>Goods code:</translation>
         <source>Сумма1:</source>
         <translation>Sum1:</translation>
     </message>
@@ -5905,100 +4953,6 @@ Are you sure you want to continue?</translation>
         <translation>group 4</translation>
     </message>
     <message>
-        <source>Считать товар из базы товаров</source>
-        <translation>Read goods from the goods base</translation>
-    </message>
-    <message>
-        <source>Обновить товар в базе товаров</source>
-        <translation>Update goods in the goods base</translation>
-    </message>
-    <message>
-        <source>Удалить товар</source>
-        <translation>Delete goods</translation>
-    </message>
-    <message>
-        <source>Прочитать регистры</source>
-        <translation>Read registers</translation>
-    </message>
-    <message>
-        <source>Запрос денежных регистров по коду товара</source>
-        <translation>Money registers of goods code</translation>
-    </message>
-    <message>
-        <source>Регистр продаж по данному товару в чеке</source>
-        <translation>Sales of these goods in the receipt</translation>
-    </message>
-    <message>
-        <source>Регистр покупок по данному товару в чеке</source>
-        <translation>Purchases of these goods in the receipt</translation>
-    </message>
-    <message>
-        <source>Регистр возврата продаж по данному товару в чеке</source>
-        <translation>Sale returns of these goods in the receipt</translation>
-    </message>
-    <message>
-        <source>Регистр возврата покупок по данному товару в чеке</source>
-        <translation>Purchase returns of these goods in the receipt</translation>
-    </message>
-    <message>
-        <source>Регистр продаж по данному товару за смену</source>
-        <translation>Sales of these goods in the shift</translation>
-    </message>
-    <message>
-        <source>Регистр покупок по данному товару за смену</source>
-        <translation>Purchases of these goods in the shift</translation>
-    </message>
-    <message>
-        <source>Регистр возврата продаж по данному товару за смену</source>
-        <translation>Sale returns of these goods in the shift</translation>
-    </message>
-    <message>
-        <source>Регистр возврата покупок по данному товару за смену</source>
-        <translation>Purchase returns of these goods in the shift</translation>
-    </message>
-    <message>
-        <source>Операционные регистры</source>
-        <translation>Operation registers</translation>
-    </message>
-    <message>
-        <source>Прочитать все</source>
-        <translation>Read all</translation>
-    </message>
-    <message>
-        <source>прихода</source>
-        <translation>income</translation>
-    </message>
-    <message>
-        <source>возврата прихода</source>
-        <translation>income return</translation>
-    </message>
-    <message>
-        <source>расхода</source>
-        <translation>outcome</translation>
-    </message>
-    <message>
-        <source>возврата расхода</source>
-        <translation>outcome return</translation>
-    </message>
-    <message>
-        <source>коррекции</source>
-        <translation>correction</translation>
-    </message>
-    <message>
-        <source>Налог 1:</source>
-        <translation>Tax 1:</translation>
-    </message>
-    <message>
-        <source>Налог 2:</source>
-        <translation>Tax 2:</translation>
-    </message>
-    <message>
-        <source>Налог 3:</source>
-        <translation>Tax 3:</translation>
-    </message>
-    <message>
-        <source>Налог 4:</source>
-        <translation>Tax 4:</translation>
         <source>5 группа</source>
         <translation>group 5</translation>
     </message>
@@ -6153,6 +5107,1058 @@ Are you sure you want to continue?</translation>
     <message>
         <source>Цена</source>
         <translation>Price</translation>
+    </message>
+    <message>
+        <source>РНМ</source>
+        <translation>RNM</translation>
+    </message>
+    <message>
+        <source>Номер ККТ (макс. 10 симв.):</source>
+        <translation>Register number (max. 10 chars):</translation>
+    </message>
+    <message>
+        <source>ИНН (макс. 12 симв.):</source>
+        <translation>INN (max. 12 chars):</translation>
+    </message>
+    <message>
+        <source>Зав. Номер ККТ (макс 20 симв.):</source>
+        <translation>Register serial number (max 20 chars):</translation>
+    </message>
+    <message>
+        <source>Сгенерировать РНМ</source>
+        <translation>Generate RNM</translation>
+    </message>
+    <message>
+        <source>Запросить зав. номер</source>
+        <translation>Read serial number</translation>
+    </message>
+    <message>
+        <source>Выберите диапазон документов</source>
+        <translation>Choose the range of documents</translation>
+    </message>
+    <message>
+        <source>В ФН доступно </source>
+        <translation>The FN holds </translation>
+    </message>
+    <message>
+        <source> документов</source>
+        <translation> documents</translation>
+    </message>
+    <message>
+        <source>Отмена</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>Выберите диапазон документов:</source>
+        <translation>Choose the range of documents:</translation>
+    </message>
+    <message>
+        <source>Денежные регистры</source>
+        <translation>Money registers</translation>
+    </message>
+    <message>
+        <source>Прочитать денежные регистры</source>
+        <translation>Read money registers</translation>
+    </message>
+    <message>
+        <source>Прочитать расширенные регистры (К)</source>
+        <translation>Read extended registers (K)</translation>
+    </message>
+    <message>
+        <source>Синхронизировать регистры с счетчиками ФН</source>
+        <translation>Synchronize registers with FN counters</translation>
+    </message>
+    <message>
+        <source> ДЕНЕЖНЫЕ РЕГИСТРЫ (К):</source>
+        <translation> MONEY REGISTERS (K):</translation>
+    </message>
+    <message>
+        <source>Команда</source>
+        <translation>Command</translation>
+    </message>
+    <message>
+        <source>Передать</source>
+        <translation>Send</translation>
+    </message>
+    <message>
+        <source>Список неподдерживаемых команд</source>
+        <translation>Unsupported commands list</translation>
+    </message>
+    <message>
+        <source>Пинг</source>
+        <translation>Ping</translation>
+    </message>
+    <message>
+        <source>Команда, HEX:</source>
+        <translation>Command, HEX:</translation>
+    </message>
+    <message>
+        <source>Ответ, HEX:</source>
+        <translation>Answer, HEX:</translation>
+    </message>
+    <message>
+        <source>Результат пинга:</source>
+        <translation>Ping result:</translation>
+    </message>
+    <message>
+        <source>Время пинга, мс:</source>
+        <translation>Ping time, ms:</translation>
+    </message>
+    <message>
+        <source>Неподдерживаемые команды</source>
+        <translation>Unsupported commands</translation>
+    </message>
+    <message>
+        <source>Все файлы</source>
+        <translation>All files</translation>
+    </message>
+    <message>
+        <source>Дамп</source>
+        <translation>Dump</translation>
+    </message>
+    <message>
+        <source>Сравнить с эталоном</source>
+        <translation>Compare with reference</translation>
+    </message>
+    <message>
+        <source>Выбрать эталонный файл</source>
+        <translation>Choose the reference file</translation>
+    </message>
+    <message>
+        <source>Прошивка совпадает с эталонной.</source>
+        <translation>The firmware matches the reference.</translation>
+    </message>
+    <message>
+        <source>Прошивка не совпадает с эталонной.</source>
+        <translation>The firmware does not match the reference.</translation>
+    </message>
+    <message>
+        <source>Ошибка записи файла %1: %2</source>
+        <translation>Error writing the file %1: %2</translation>
+    </message>
+    <message>
+        <source>Прошивка</source>
+        <translation>Firmware</translation>
+    </message>
+    <message>
+        <source>DFU (подключение по USB)</source>
+        <translation>DFU (USB connection)</translation>
+    </message>
+    <message>
+        <source>XMODEM (подключение по RS-232)</source>
+        <translation>XMODEM (RS-232 connection)</translation>
+    </message>
+    <message>
+        <source>Начать обновление прошивки</source>
+        <translation>Start firmware update</translation>
+    </message>
+    <message>
+        <source>Прервать обновление прошивки</source>
+        <translation>Cancel firmware update</translation>
+    </message>
+    <message>
+        <source>Файл прошивки:</source>
+        <translation>Firmware file:</translation>
+    </message>
+    <message>
+        <source>Метод обновления прошивки:</source>
+        <translation>Firmware update method:</translation>
+    </message>
+    <message>
+        <source>Состояние обновления:</source>
+        <translation>Update status:</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.
+Выберите xmodem или подключите аппарат по USB.
+Все равно продолжить?</source>
+        <translation>This connection type does not support DFU firmware update.
+Choose XMODEM or connect the device by USB.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.
+Следует подключиться к УМ напрямую по MicroUSB
+или установите карту памяти
+и прошейте через меню &quot;10. Сервис - SD-Карта&quot;.
+Все равно продолжить?</source>
+        <translation>This connection type does not support DFU firmware update.
+Connect to the main board directly by MicroUSB
+or insert a memory card
+and update through the menu &quot;10. Service - SD card&quot;.
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Данный тип подключения не поддерживает прошивку по dfu.
+Прошейте через меню &quot;10. Сервис - SD-Карта
+или подключите напрямую к УМ кабель MicroUSB
+Все равно продолжить?</source>
+        <translation>This connection type does not support DFU firmware update.
+Update through the menu &quot;10. Service - SD card&quot;
+or connect a MicroUSB cable directly to the main board
+Continue anyway?</translation>
+    </message>
+    <message>
+        <source>Установленная в ККТ версия ФН скорее всего
+несовместима c прошивкой для ФФД 1.2.
+Если вы пытаетесь установить прошивку 
+для ФФД 1.2, то это может привести к 
+блокировке ККТ.
+Вы уверены, что хотите продолжить?</source>
+        <translation>The fiscal storage version installed in the register is probably
+incompatible with firmware for FFD 1.2.
+Installing firmware 
+for FFD 1.2 may 
+lock the register.
+Are you sure you want to continue?</translation>
+    </message>
+    <message>
+        <source>Смена не закрыта. Продолжить?</source>
+        <translation>The shift is not closed. Continue?</translation>
+    </message>
+    <message>
+        <source>Загрузчик</source>
+        <translation>Loader</translation>
+    </message>
+    <message>
+        <source>Прочитать версию загрузчика</source>
+        <translation>Read loader version</translation>
+    </message>
+    <message>
+        <source>Версия загрузчика:</source>
+        <translation>Loader version:</translation>
+    </message>
+    <message>
+        <source>Шрифты</source>
+        <translation>Fonts</translation>
+    </message>
+    <message>
+        <source>Номер шрифта:</source>
+        <translation>Font number:</translation>
+    </message>
+    <message>
+        <source>Параметры шрифта</source>
+        <translation>Font parameters</translation>
+    </message>
+    <message>
+        <source>Параметры шрифтов</source>
+        <translation>Fonts parameters</translation>
+    </message>
+    <message>
+        <source>Пробная печать</source>
+        <translation>Test print</translation>
+    </message>
+    <message>
+        <source>Загрузить шрифт...*</source>
+        <translation>Load font...*</translation>
+    </message>
+    <message>
+        <source>Загрузить мелкий шрифт</source>
+        <translation>Load small font</translation>
+    </message>
+    <message>
+        <source>Прочитать хэш шрифта</source>
+        <translation>Read font hash</translation>
+    </message>
+    <message>
+        <source>Сбросить шрифт</source>
+        <translation>Reset font</translation>
+    </message>
+    <message>
+        <source>* Пользовательский шрифт имеет номер 9</source>
+        <translation>* The user font has number 9</translation>
+    </message>
+    <message>
+        <source>Ширина печати в точках</source>
+        <translation>Print width, dots</translation>
+    </message>
+    <message>
+        <source>Ширина символа в точках</source>
+        <translation>Char width, dots</translation>
+    </message>
+    <message>
+        <source>Высота символа в точках</source>
+        <translation>Char height, dots</translation>
+    </message>
+    <message>
+        <source>Количество шрифтов</source>
+        <translation>Font count</translation>
+    </message>
+    <message>
+        <source>Символов в строке</source>
+        <translation>Chars per line</translation>
+    </message>
+    <message>
+        <source>Номер шрифта</source>
+        <translation>Font number</translation>
+    </message>
+    <message>
+        <source>Шрифт</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Загрузка шрифта...</source>
+        <translation>Loading font...</translation>
+    </message>
+    <message>
+        <source>Шрифт загружен</source>
+        <translation>Font loaded</translation>
+    </message>
+    <message>
+        <source>Ошибка загрузки шрифта</source>
+        <translation>Font loading error</translation>
+    </message>
+    <message>
+        <source>Загрузить шрифт</source>
+        <translation>Load font</translation>
+    </message>
+    <message>
+        <source>Необнуляемые суммы</source>
+        <translation>Non-resettable totals</translation>
+    </message>
+    <message>
+        <source>Запрос необнуляемых сумм (расш.)</source>
+        <translation>Request non-resettable totals (ext.)</translation>
+    </message>
+    <message>
+        <source>Запрос всех необн. сумм (расш.)</source>
+        <translation>Request all non-res. totals (ext.)</translation>
+    </message>
+    <message>
+        <source>прихода</source>
+        <translation>income</translation>
+    </message>
+    <message>
+        <source>возврата прихода</source>
+        <translation>income return</translation>
+    </message>
+    <message>
+        <source>расхода</source>
+        <translation>outcome</translation>
+    </message>
+    <message>
+        <source>возврата расхода</source>
+        <translation>outcome return</translation>
+    </message>
+    <message>
+        <source>коррекции</source>
+        <translation>correction</translation>
+    </message>
+    <message>
+        <source>Необн. суммы</source>
+        <translation>Non-res. totals of</translation>
+    </message>
+    <message>
+        <source>Коррекция прихода         </source>
+        <translation>Income correction         </translation>
+    </message>
+    <message>
+        <source>Коррекция возврата прихода</source>
+        <translation>Income return correction  </translation>
+    </message>
+    <message>
+        <source>Коррекция расхода         </source>
+        <translation>Outcome correction        </translation>
+    </message>
+    <message>
+        <source>Коррекция возврата расхода</source>
+        <translation>Outcome return correction </translation>
+    </message>
+    <message>
+        <source>Реквизиты</source>
+        <translation>Attributes</translation>
+    </message>
+    <message>
+        <source>Номер реквизита, 0..255:</source>
+        <translation>Attribute number, 0..255:</translation>
+    </message>
+    <message>
+        <source>Значение реквизита:</source>
+        <translation>Attribute value:</translation>
+    </message>
+    <message>
+        <source>Печать реквизита</source>
+        <translation>Print attribute</translation>
+    </message>
+    <message>
+        <source>Буфер</source>
+        <translation>Buffer</translation>
+    </message>
+    <message>
+        <source>Номер строки:</source>
+        <translation>Line number:</translation>
+    </message>
+    <message>
+        <source>Без изменений</source>
+        <translation>As is</translation>
+    </message>
+    <message>
+        <source>Только текст</source>
+        <translation>Text only</translation>
+    </message>
+    <message>
+        <source>Все символы</source>
+        <translation>All characters</translation>
+    </message>
+    <message>
+        <source>Формат строки:</source>
+        <translation>Line format:</translation>
+    </message>
+    <message>
+        <source>Очистить буфер печати</source>
+        <translation>Clear print buffer</translation>
+    </message>
+    <message>
+        <source>Получить количество строк</source>
+        <translation>Get line count</translation>
+    </message>
+    <message>
+        <source>Получить строку по номеру</source>
+        <translation>Get line by number</translation>
+    </message>
+    <message>
+        <source>Получить весь буфер</source>
+        <translation>Get whole buffer</translation>
+    </message>
+    <message>
+        <source>Количество строк в буфере печати</source>
+        <translation>Lines in print buffer</translation>
+    </message>
+    <message>
+        <source>Количество напечатаных строк</source>
+        <translation>Lines printed</translation>
+    </message>
+    <message>
+        <source>Клише</source>
+        <translation>Cliche</translation>
+    </message>
+    <message>
+        <source>Заголовок документа</source>
+        <translation>Document title</translation>
+    </message>
+    <message>
+        <source>Заголовок:</source>
+        <translation>Title:</translation>
+    </message>
+    <message>
+        <source>Номер документа:</source>
+        <translation>Document number:</translation>
+    </message>
+    <message>
+        <source>Сквозной номер:</source>
+        <translation>Through number:</translation>
+    </message>
+    <message>
+        <source>С рекламным текстом</source>
+        <translation>With advertising text</translation>
+    </message>
+    <message>
+        <source>Печать заголовка</source>
+        <translation>Print title</translation>
+    </message>
+    <message>
+        <source>Печать клише</source>
+        <translation>Print cliche</translation>
+    </message>
+    <message>
+        <source>Печать рекламного текста</source>
+        <translation>Print advertising text</translation>
+    </message>
+    <message>
+        <source>Конец документа</source>
+        <translation>End of document</translation>
+    </message>
+    <message>
+        <source>Операции</source>
+        <translation>Operations</translation>
+    </message>
+    <message>
+        <source>Чековая лента</source>
+        <translation>Receipt tape</translation>
+    </message>
+    <message>
+        <source>Контрольная лента</source>
+        <translation>Control tape</translation>
+    </message>
+    <message>
+        <source>Подкладной документ</source>
+        <translation>Slip document</translation>
+    </message>
+    <message>
+        <source>Количество строк:</source>
+        <translation>Line count:</translation>
+    </message>
+    <message>
+        <source>полная</source>
+        <translation>full</translation>
+    </message>
+    <message>
+        <source>неполная</source>
+        <translation>partial</translation>
+    </message>
+    <message>
+        <source>Тип отрезки:</source>
+        <translation>Cut type:</translation>
+    </message>
+    <message>
+        <source>Очистка</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>Тип операции:</source>
+        <translation>Operation type:</translation>
+    </message>
+    <message>
+        <source>Тестовый прогон</source>
+        <translation>Test run</translation>
+    </message>
+    <message>
+        <source>Период прогона в минутах:</source>
+        <translation>Run period, minutes:</translation>
+    </message>
+    <message>
+        <source>Продвинуть документ</source>
+        <translation>Feed document</translation>
+    </message>
+    <message>
+        <source>Отрезать чек</source>
+        <translation>Cut receipt</translation>
+    </message>
+    <message>
+        <source>Операция с контрольной лентой</source>
+        <translation>Control tape operation</translation>
+    </message>
+    <message>
+        <source>Сервер печати</source>
+        <translation>Print server</translation>
+    </message>
+    <message>
+        <source>Подключиться к серверу</source>
+        <translation>Connect to server</translation>
+    </message>
+    <message>
+        <source>Отключиться от сервера</source>
+        <translation>Disconnect from server</translation>
+    </message>
+    <message>
+        <source>Занять порт</source>
+        <translation>Lock port</translation>
+    </message>
+    <message>
+        <source>Освободить порт</source>
+        <translation>Unlock port</translation>
+    </message>
+    <message>
+        <source>Освободить порт (администратор)</source>
+        <translation>Unlock port (administrator)</translation>
+    </message>
+    <message>
+        <source>Освободить порты (администратор)</source>
+        <translation>Unlock ports (administrator)</translation>
+    </message>
+    <message>
+        <source>Удалить драйвер</source>
+        <translation>Free driver</translation>
+    </message>
+    <message>
+        <source>Создать драйвер</source>
+        <translation>Create driver</translation>
+    </message>
+    <message>
+        <source>Имя компьютера:</source>
+        <translation>Computer name:</translation>
+    </message>
+    <message>
+        <source>COM порт:</source>
+        <translation>COM port:</translation>
+    </message>
+    <message>
+        <source>Тесты</source>
+        <translation>Tests</translation>
+    </message>
+    <message>
+        <source>Печать с блокировкой</source>
+        <translation>Printing with lock</translation>
+    </message>
+    <message>
+        <source>Тест скорости печати</source>
+        <translation>Print speed test</translation>
+    </message>
+    <message>
+        <source>Скорость печати, строк/сек:</source>
+        <translation>Print speed, lines/s:</translation>
+    </message>
+    <message>
+        <source>Тест печати шрифтов</source>
+        <translation>Font print test</translation>
+    </message>
+    <message>
+        <source>%1: Строка для печати(ID:%2)</source>
+        <translation>%1: Line to print(ID:%2)</translation>
+    </message>
+    <message>
+        <source>Строка </source>
+        <translation>Line </translation>
+    </message>
+    <message>
+        <source>«Мой дядя самых честных правил,</source>
+        <translation>«Мой дядя самых честных правил,</translation>
+    </message>
+    <message>
+        <source>Когда не в шутку занемог,</source>
+        <translation>Когда не в шутку занемог,</translation>
+    </message>
+    <message>
+        <source>Он уважать себя заставил</source>
+        <translation>Он уважать себя заставил</translation>
+    </message>
+    <message>
+        <source>И лучше выдумать не мог.</source>
+        <translation>И лучше выдумать не мог.</translation>
+    </message>
+    <message>
+        <source>Его пример другим наука;</source>
+        <translation>Его пример другим наука;</translation>
+    </message>
+    <message>
+        <source>Но, боже мой, какая скука</source>
+        <translation>Но, боже мой, какая скука</translation>
+    </message>
+    <message>
+        <source>С больным сидеть и день и ночь,</source>
+        <translation>С больным сидеть и день и ночь,</translation>
+    </message>
+    <message>
+        <source>Не отходя ни шагу прочь!</source>
+        <translation>Не отходя ни шагу прочь!</translation>
+    </message>
+    <message>
+        <source>Какое низкое коварство</source>
+        <translation>Какое низкое коварство</translation>
+    </message>
+    <message>
+        <source>Полуживого забавлять,</source>
+        <translation>Полуживого забавлять,</translation>
+    </message>
+    <message>
+        <source>Ему подушки поправлять,</source>
+        <translation>Ему подушки поправлять,</translation>
+    </message>
+    <message>
+        <source>Печально подносить лекарство,</source>
+        <translation>Печально подносить лекарство,</translation>
+    </message>
+    <message>
+        <source>Вздыхать и думать про себя:</source>
+        <translation>Вздыхать и думать про себя:</translation>
+    </message>
+    <message>
+        <source>Когда же черт возьмет тебя!»</source>
+        <translation>Когда же черт возьмет тебя!»</translation>
+    </message>
+    <message>
+        <source>Текст</source>
+        <translation>Text</translation>
+    </message>
+    <message>
+        <source>ПД</source>
+        <translation>Slip</translation>
+    </message>
+    <message>
+        <source>Переносить строки</source>
+        <translation>Wrap lines</translation>
+    </message>
+    <message>
+        <source>Отложенная печать</source>
+        <translation>Delayed printing</translation>
+    </message>
+    <message>
+        <source>Слип-чек</source>
+        <translation>Slip check</translation>
+    </message>
+    <message>
+        <source>Шрифт:</source>
+        <translation>Font:</translation>
+    </message>
+    <message>
+        <source>Печать строки</source>
+        <translation>Print string</translation>
+    </message>
+    <message>
+        <source>Печать строки c переносом</source>
+        <translation>Print string with wrap</translation>
+    </message>
+    <message>
+        <source>Жирная строка</source>
+        <translation>Wide string</translation>
+    </message>
+    <message>
+        <source>Строка шрифтом</source>
+        <translation>String in font</translation>
+    </message>
+    <message>
+        <source>Открыть нефискальный документ</source>
+        <translation>Open nonfiscal document</translation>
+    </message>
+    <message>
+        <source>Закрыть нефискальный документ</source>
+        <translation>Close nonfiscal document</translation>
+    </message>
+    <message>
+        <source>00h Стационарная проверка ФП</source>
+        <translation>00h FM stationary check</translation>
+    </message>
+    <message>
+        <source>01h Накопитель ФП1</source>
+        <translation>01h FM store 1</translation>
+    </message>
+    <message>
+        <source>02h Накопитель ФП2</source>
+        <translation>02h FM store 2</translation>
+    </message>
+    <message>
+        <source>03h Часы</source>
+        <translation>03h Clock</translation>
+    </message>
+    <message>
+        <source>04h Энергонезависимая память</source>
+        <translation>04h Non-volatile memory</translation>
+    </message>
+    <message>
+        <source>05h Процессор ФП / Память программ ФП</source>
+        <translation>05h FM processor / FM program memory</translation>
+    </message>
+    <message>
+        <source>06h Память программ</source>
+        <translation>06h Program memory</translation>
+    </message>
+    <message>
+        <source>07h Оперативная память</source>
+        <translation>07h RAM</translation>
+    </message>
+    <message>
+        <source>08h Образ файловой системы</source>
+        <translation>08h File system image</translation>
+    </message>
+    <message>
+        <source>09h Образ uLinux</source>
+        <translation>09h uLinux image</translation>
+    </message>
+    <message>
+        <source>0Ah Исполняемый файл ПО</source>
+        <translation>0Ah Software executable</translation>
+    </message>
+    <message>
+        <source>86h Память программ КЯ</source>
+        <translation>86h Cash core program memory</translation>
+    </message>
+    <message>
+        <source>Запрос дампа</source>
+        <translation>Request dump</translation>
+    </message>
+    <message>
+        <source>Получить данные</source>
+        <translation>Get data</translation>
+    </message>
+    <message>
+        <source>Прервать выдачу данных</source>
+        <translation>Interrupt data stream</translation>
+    </message>
+    <message>
+        <source>Закачать данные</source>
+        <translation>Download data</translation>
+    </message>
+    <message>
+        <source>Посмотреть...</source>
+        <translation>View...</translation>
+    </message>
+    <message>
+        <source>Устройство:</source>
+        <translation>Device:</translation>
+    </message>
+    <message>
+        <source>Количество блоков данных:</source>
+        <translation>Data block count:</translation>
+    </message>
+    <message>
+        <source>Номер блока данных:</source>
+        <translation>Data block number:</translation>
+    </message>
+    <message>
+        <source>Блок данных:</source>
+        <translation>Data block:</translation>
+    </message>
+    <message>
+        <source>Получено блоков: %1</source>
+        <translation>Blocks received: %1</translation>
+    </message>
+    <message>
+        <source>Ошибка %1: %2</source>
+        <translation>Error %1: %2</translation>
+    </message>
+    <message>
+        <source>SD-карта</source>
+        <translation>SD card</translation>
+    </message>
+    <message>
+        <source>Загрузка: 0%</source>
+        <translation>Loading: 0%</translation>
+    </message>
+    <message>
+        <source>Загрузить файл загрузчика на SD-карту...</source>
+        <translation>Write loader file to SD card...</translation>
+    </message>
+    <message>
+        <source>Загрузить файл прошивки на SD-карту...</source>
+        <translation>Write firmware file to SD card...</translation>
+    </message>
+    <message>
+        <source>Отформатировать SD-карту</source>
+        <translation>Format SD card</translation>
+    </message>
+    <message>
+        <source>Открыть</source>
+        <translation>Open</translation>
+    </message>
+    <message>
+        <source>Ошибка: </source>
+        <translation>Error: </translation>
+    </message>
+    <message>
+        <source>Загрузка: </source>
+        <translation>Loading: </translation>
+    </message>
+    <message>
+        <source>Операция отменена</source>
+        <translation>Operation cancelled</translation>
+    </message>
+    <message>
+        <source>Запись прошла успешно</source>
+        <translation>Written successfully</translation>
+    </message>
+    <message>
+        <source>Кодировки</source>
+        <translation>Encodings</translation>
+    </message>
+    <message>
+        <source>Кодовая страница</source>
+        <translation>Code page</translation>
+    </message>
+    <message>
+        <source>Кодовая страница ФР</source>
+        <translation>Device code page</translation>
+    </message>
+    <message>
+        <source>Армянский текст</source>
+        <translation>Armenian text</translation>
+    </message>
+    <message>
+        <source>Шрифт (Font)</source>
+        <translation>Font</translation>
+    </message>
+    <message>
+        <source>Регистры</source>
+        <translation>Registers</translation>
+    </message>
+    <message>
+        <source>Номер регистра:</source>
+        <translation>Register number:</translation>
+    </message>
+    <message>
+        <source>Название регистра:</source>
+        <translation>Register name:</translation>
+    </message>
+    <message>
+        <source>Содержимое регистра:</source>
+        <translation>Register contents:</translation>
+    </message>
+    <message>
+        <source>Операционный регистр</source>
+        <translation>Operation register</translation>
+    </message>
+    <message>
+        <source>Денежный регистр</source>
+        <translation>Money register</translation>
+    </message>
+    <message>
+        <source>Денежный регистр (K)</source>
+        <translation>Money register (K)</translation>
+    </message>
+    <message>
+        <source>Товары</source>
+        <translation>Goods</translation>
+    </message>
+    <message>
+        <source>Налог 1:</source>
+        <translation>Tax 1:</translation>
+    </message>
+    <message>
+        <source>Налог 2:</source>
+        <translation>Tax 2:</translation>
+    </message>
+    <message>
+        <source>Налог 3:</source>
+        <translation>Tax 3:</translation>
+    </message>
+    <message>
+        <source>Налог 4:</source>
+        <translation>Tax 4:</translation>
+    </message>
+    <message>
+        <source>Считать товар из базы товаров</source>
+        <translation>Read goods from the goods base</translation>
+    </message>
+    <message>
+        <source>Обновить товар в базе товаров</source>
+        <translation>Update goods in the goods base</translation>
+    </message>
+    <message>
+        <source>Удалить товар</source>
+        <translation>Delete goods</translation>
+    </message>
+    <message>
+        <source>Прочитать регистры</source>
+        <translation>Read registers</translation>
+    </message>
+    <message>
+        <source>Запрос денежных регистров по коду товара</source>
+        <translation>Money registers of goods code</translation>
+    </message>
+    <message>
+        <source>Регистр продаж по данному товару в чеке</source>
+        <translation>Sales of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр покупок по данному товару в чеке</source>
+        <translation>Purchases of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр возврата продаж по данному товару в чеке</source>
+        <translation>Sale returns of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр возврата покупок по данному товару в чеке</source>
+        <translation>Purchase returns of these goods in the receipt</translation>
+    </message>
+    <message>
+        <source>Регистр продаж по данному товару за смену</source>
+        <translation>Sales of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Регистр покупок по данному товару за смену</source>
+        <translation>Purchases of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Регистр возврата продаж по данному товару за смену</source>
+        <translation>Sale returns of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Регистр возврата покупок по данному товару за смену</source>
+        <translation>Purchase returns of these goods in the shift</translation>
+    </message>
+    <message>
+        <source>Операционные регистры</source>
+        <translation>Operation registers</translation>
+    </message>
+    <message>
+        <source>Прочитать все</source>
+        <translation>Read all</translation>
+    </message>
+    <message>
+        <source>Не удалось прочитать файл &quot;%1&quot;</source>
+        <translation>Cannot read the file &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>Загрузить...</source>
+        <translation>Load...</translation>
+    </message>
+    <message>
+        <source>основной</source>
+        <translation>main</translation>
+    </message>
+    <message>
+        <source>чтение</source>
+        <translation>read</translation>
+    </message>
+    <message>
+        <source>Поток</source>
+        <translation>Thread</translation>
+    </message>
+    <message>
+        <source>Метод</source>
+        <translation>Method</translation>
+    </message>
+    <message>
+        <source>Результат</source>
+        <translation>Result</translation>
+    </message>
+    <message>
+        <source>Длительность, мс</source>
+        <translation>Duration, ms</translation>
+    </message>
+    <message>
+        <source>Журнал вызовов</source>
+        <translation>Call log</translation>
+    </message>
+    <message>
+        <source>Метод или свойство</source>
+        <translation>Method or property</translation>
+    </message>
+    <message>
+        <source>Только ошибки</source>
+        <translation>Errors only</translation>
+    </message>
+    <message>
+        <source>Чтение свойств</source>
+        <translation>Property reads</translation>
+    </message>
+    <message>
+        <source>Ни один вызов не подходит под фильтр</source>
+        <translation>No call matches the filter</translation>
+    </message>
+    <message>
+        <source>Фильтр:</source>
+        <translation>Filter:</translation>
+    </message>
+    <message>
+        <source>Экземпляр</source>
+        <translation>Instance</translation>
+    </message>
+    <message>
+        <source>Свойства:</source>
+        <translation>Properties:</translation>
+    </message>
+    <message>
+        <source>и ещё %1</source>
+        <translation>and %1 more</translation>
+    </message>
+    <message>
+        <source>Обмена с устройством не было</source>
+        <translation>No exchange with the device</translation>
+    </message>
+    <message>
+        <source>Код</source>
+        <translation>Code</translation>
+    </message>
+    <message>
+        <source>Описание</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Свойства</source>
+        <translation>Properties</translation>
+    </message>
+    <message>
+        <source>Очистить журнал вызовов?</source>
+        <translation>Clear the call log?</translation>
+    </message>
+    <message>
+        <source>Файлы CSV (*.csv)</source>
+        <translation>CSV files (*.csv)</translation>
+    </message>
+    <message>
+        <source>Сохранить журнал вызовов</source>
+        <translation>Save the call log</translation>
     </message>
 </context>
 </TS>

@@ -91,7 +91,7 @@ private slots:
         QCOMPARE(f.ecr.PrintString(), 0);
         const QByteArray bytes = QByteArray("\xDF\x00\x41\x0A\xFF", 5) + "&#256;&#x41;&amp;&#;";
         QCOMPARE(StringToCp1251(f.device->Paper().value(0).text), bytes);
-        QCOMPARE(f.ecr.ECRInput(), QStringLiteral("50 ** ** ** ** ") + QString::fromLatin1(bytes.toHex(' ').toUpper()));
+        QCOMPARE(f.ecr.ECRInput(), QStringLiteral("17 ** ** ** ** ") + QString::fromLatin1(bytes.toHex(' ').toUpper()));
         const QStringList expected = {QString::fromLatin1(bytes),
                                       QStringLiteral("ЯAя&#256;&#x41;&amp;&#;"),
                                       QStringLiteral("Я<00>A<0A>я&#256;&#x41;&amp;&#;")};

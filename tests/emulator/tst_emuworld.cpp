@@ -178,7 +178,6 @@ private slots:
     void unmodelledMethodNotSupported_data()
     {
         QTest::addColumn<QString>("method");
-        QTest::newRow("FNCountersSync") << "FNCountersSync";
         QTest::newRow("ShowTablesDlg") << "ShowTablesDlg";
     }
     void unmodelledMethodNotSupported()

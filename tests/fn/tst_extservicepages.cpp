@@ -73,6 +73,7 @@ private slots:
     void printForm();
     void rawCommands_data();
     void rawCommands();
+    void formatEmptiesTheSdCard();
     void loaderUntilReboot();
     void clockToLastDocument();
     void boardVersion();
@@ -281,7 +282,7 @@ void TstExtServicePages::rawCommands_data()
     QTest::newRow("last document, old firmware") << "btnSetLastFDDate" << "FE E2 5C 7E 39 A6" << QDate(2021, 4, 22)
                                                  << 55 << false;
     QTest::newRow("last document, empty archive") << "btnSetLastFDDate" << "FE E2 5C 7E 39 A6" << own << 8 << false;
-    QTest::newRow("format SD card") << "btnFormatSDCard" << "FE 04 00 00 00 00" << own << -1 << false;
+    QTest::newRow("format SD card") << "btnFormatSDCard" << "FE 04 00 00 00 00" << own << 0 << false;
 }
 
 // Each raw button sends its six bytes; the access bytes never show in ECRInput.
@@ -303,6 +304,23 @@ void TstExtServicePages::rawCommands()
         QCOMPARE(Driver().ResultCode(), code);
     QCOMPARE(Device().State().service.ethernet100, ethernet100);
     QVERIFY(!Driver().ECRInput().contains(QStringLiteral("5C 7E")));
+}
+
+// "Отформатировать карту SD" empties the card; without a card the device
+// says so and nothing changes.
+void TstExtServicePages::formatEmptiesTheSdCard()
+{
+    Device().Modify([](TEmuState &s) { s.fwRun.sdFiles = {TEmuSdFile{1, QByteArray("log"), 1, true}}; });
+    Click(Extended(), "btnFormatSDCard");
+    QCOMPARE(Result(), kOk);
+    QVERIFY(Device().State().fwRun.sdFiles.isEmpty());
+    Device().Modify([](TEmuState &s) {
+        s.firmware.sdCard = false;
+        s.fwRun.sdFiles = {TEmuSdFile{1, QByteArray("log"), 1, true}};
+    });
+    Click(Extended(), "btnFormatSDCard");
+    QVERIFY2(Result().startsWith(QStringLiteral("(200)")), qPrintable(Result()));
+    QCOMPARE(Device().State().fwRun.sdFiles.size(), 1);
 }
 
 // "Перейти в режим DFU": the device refuses every call but the status

@@ -607,11 +607,11 @@ void TstFNDataPages::printAndSaveMemo()
     QCOMPARE(calls.last(), QStringLiteral("FinishDocument -> 0"));
     QVERIFY(calls.contains(QStringLiteral("PrintStringWithFont -> 0")));
     QStringList printed;
+    // The memo in font 5; the document's end then prints the cliche of the
+    // next one in the device's own font before the cut.
     for (const TEmuPaperItem &item : Device().PaperItems())
-        if (item.kind == TEmuPaperKind::Text) {
-            QCOMPARE(item.font, 5);
+        if (item.kind == TEmuPaperKind::Text && item.font == 5)
             printed.append(item.text.trimmed());
-        }
     QVERIFY(printed.contains(QStringLiteral("Количество сообщений для ОФД: 0")));
     QCOMPARE(Device().Cuts().size(), 1);
 

@@ -113,7 +113,7 @@ private:
 void TstFirmwarePages::tabsAtTheirPlaces()
 {
     const auto titles = [this](int group) {
-        auto *tabs = Main().GroupPages().value(group)->findChild<QTabWidget *>();
+        QTabWidget *tabs = Main().GroupPages().value(group)->PageControl();
         QStringList t;
         for (int i = 0; i < tabs->count(); ++i)
             t << tabs->tabText(i);

@@ -276,7 +276,7 @@ void TstServerPages::scanLacksExactly()
             expected << QString::asprintf("%.2x", code);
     }
     QCOMPARE(MemoLines(page->memOut), expected);
-    QVERIFY(expected.contains(QStringLiteral("01")));
+    QVERIFY(expected.contains(QStringLiteral("1f")));
     QVERIFY(!expected.contains(QStringLiteral("20")));
     QCOMPARE(Device().CallCount(Method::ExchangeBytes), 255);
     QVERIFY(page->btnUnsupportedCommands->isEnabled());
