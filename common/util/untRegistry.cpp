@@ -175,6 +175,7 @@ QMutex SaveLock;
 struct TRegistry::Impl {
     QString fileName;
     TRegData data;
+    TRegData loadedData;    // the file's values as read, before our changes
     bool loaded = false;
     bool keyOpen = false;
     bool readOnly = false;
@@ -184,6 +185,7 @@ struct TRegistry::Impl {
     void Load()
     {
         data = ReadStore(fileName);
+        loadedData = data;
         loaded = true;
     }
 
@@ -242,6 +244,12 @@ struct TRegistry::Impl {
 
     void Save()
     {
+        // Changes that leave the values as they were read need no write and
+        // no lock (a window saves all its values when it closes).
+        if (data == loadedData && QFileInfo::exists(fileName)) {
+            QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            return;
+        }
         QMutexLocker processLock(&SaveLock);
         QDir().mkpath(QFileInfo(fileName).absolutePath());
         QLockFile fileLock(fileName + QStringLiteral(".lock"));
@@ -258,6 +266,7 @@ struct TRegistry::Impl {
         else
             QFile::setPermissions(fileName, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         data = std::move(fresh);
+        loadedData = data;
         loaded = true;
     }
 };
