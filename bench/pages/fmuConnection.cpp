@@ -118,13 +118,10 @@ TfmConnection::TfmConnection(QWidget *parent) : TPage(parent)
 
     // The tab order is the order of creation.
 
-    const auto bind = [this](QPushButton *button, void (TfmConnection::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
-    };
-    bind(btnConnect, &TfmConnection::btnConnectClick);
-    bind(btnDisconnect, &TfmConnection::btnDisconnectClick);
-    bind(btnGetExchangeParam, &TfmConnection::btnGetExchangeParamClick);
-    bind(btnSetExchangeParam, &TfmConnection::btnSetExchangeParamClick);
+    BindOperation(btnConnect, &TfmConnection::btnConnectClick);
+    BindOperation(btnDisconnect, &TfmConnection::btnDisconnectClick);
+    BindOperation(btnGetExchangeParam, &TfmConnection::btnGetExchangeParamClick);
+    BindOperation(btnSetExchangeParam, &TfmConnection::btnSetExchangeParamClick);
     connect(btnWaitConnection, &QPushButton::clicked, this,
             [this] { RunOperation([this] { Wait(&TDriver::WaitConnection); }); });
     connect(btnWaitForPrinting, &QPushButton::clicked, this,

@@ -58,7 +58,7 @@ TfmDeviceStatus::TfmDeviceStatus(QWidget *parent)
                          void (TfmDeviceStatus::*handler)()) {
         button = CreateButton(this, QString::fromLatin1(name), GetRes(caption), QString::fromUtf8(method));
         column->addWidget(button);
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
+        BindOperation(button, handler);
     };
     add(btnEcrStatus, "btnEcrStatus", "Длинный запрос", "GetECRStatus", &TfmDeviceStatus::btnEcrStatusClick);
     add(btnShortEcrStatus, "btnShortEcrStatus", "Краткий запрос", "GetShortECRStatus",

@@ -53,16 +53,13 @@ TfmFont::TfmFont(QWidget *parent) : TPage(parent), Memo(CreateMemo(this, QString
     buttons->addStretch(1);
     FormWithButtons(this, fields, buttons, Memo);
 
-    const auto bind = [this](QPushButton *button, void (TfmFont::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
-    };
-    bind(btnGetFontMetrics, &TfmFont::btnGetFontMetricsClick);
-    bind(btnGetFontsMetrics, &TfmFont::btnGetFontsMetricsClick);
-    bind(btnTestPrint, &TfmFont::btnTestPrintClick);
+    BindOperation(btnGetFontMetrics, &TfmFont::btnGetFontMetricsClick);
+    BindOperation(btnGetFontsMetrics, &TfmFont::btnGetFontsMetricsClick);
+    BindOperation(btnTestPrint, &TfmFont::btnTestPrintClick);
     connect(btnLoadFont, &QPushButton::clicked, this, [this] { btnLoadFontClick(); });
-    bind(btnLoadSmallFont, &TfmFont::btnLoadSmallFontClick);
-    bind(btnReadFontHash, &TfmFont::btnReadFontHashClick);
-    bind(btnResetFont, &TfmFont::btnResetFontClick);
+    BindOperation(btnLoadSmallFont, &TfmFont::btnLoadSmallFontClick);
+    BindOperation(btnReadFontHash, &TfmFont::btnReadFontHashClick);
+    BindOperation(btnResetFont, &TfmFont::btnResetFontClick);
 }
 
 QString TfmFont::SmallFontPath(const QString &executable)

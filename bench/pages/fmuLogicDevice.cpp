@@ -101,17 +101,14 @@ TfmLogicDevice::TfmLogicDevice(QWidget *parent) : TPage(parent)
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
 
-    const auto bind = [this](QPushButton *button, void (TfmLogicDevice::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
-    };
-    bind(btnAddLD, &TfmLogicDevice::btnAddLDClick);
-    bind(btnDeleteLD, &TfmLogicDevice::btnDeleteLDClick);
-    bind(btnSetParamLD, &TfmLogicDevice::btnSetParamLDClick);
-    bind(btnGetParamLD, &TfmLogicDevice::btnGetParamLDClick);
-    bind(btnSetActiveLD, &TfmLogicDevice::btnSetActiveLDClick);
-    bind(btnGetActiveLD, &TfmLogicDevice::btnGetActiveLDClick);
-    bind(btnGetCountLD, &TfmLogicDevice::btnGetCountLDClick);
-    bind(btnEnumLD, &TfmLogicDevice::btnEnumLDClick);
+    BindOperation(btnAddLD, &TfmLogicDevice::btnAddLDClick);
+    BindOperation(btnDeleteLD, &TfmLogicDevice::btnDeleteLDClick);
+    BindOperation(btnSetParamLD, &TfmLogicDevice::btnSetParamLDClick);
+    BindOperation(btnGetParamLD, &TfmLogicDevice::btnGetParamLDClick);
+    BindOperation(btnSetActiveLD, &TfmLogicDevice::btnSetActiveLDClick);
+    BindOperation(btnGetActiveLD, &TfmLogicDevice::btnGetActiveLDClick);
+    BindOperation(btnGetCountLD, &TfmLogicDevice::btnGetCountLDClick);
+    BindOperation(btnEnumLD, &TfmLogicDevice::btnEnumLDClick);
     connect(btnComputerName, &QPushButton::clicked, this, [this] { Guarded([this] { btnComputerNameClick(); }, this); });
 }
 

@@ -54,12 +54,9 @@ TfmNonClearableSumm::TfmNonClearableSumm(QWidget *parent)
     buttons->addStretch(1);
     FormWithButtons(this, fields, buttons, Memo);
 
-    const auto bind = [this](QPushButton *button, void (TfmNonClearableSumm::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
-    };
-    bind(btnFNGetNonClearableSumm, &TfmNonClearableSumm::btnFNGetNonClearableSummClick);
-    bind(btnFNGetNonClearableSummEx, &TfmNonClearableSumm::btnFNGetNonClearableSummExClick);
-    bind(btnReadAllNonClearableSumm, &TfmNonClearableSumm::btnReadAllNonClearableSummClick);
+    BindOperation(btnFNGetNonClearableSumm, &TfmNonClearableSumm::btnFNGetNonClearableSummClick);
+    BindOperation(btnFNGetNonClearableSummEx, &TfmNonClearableSumm::btnFNGetNonClearableSummExClick);
+    BindOperation(btnReadAllNonClearableSumm, &TfmNonClearableSumm::btnReadAllNonClearableSummClick);
 }
 
 void TfmNonClearableSumm::btnFNGetNonClearableSummClick()

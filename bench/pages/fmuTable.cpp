@@ -92,17 +92,14 @@ TfmTable::TfmTable(QWidget *parent) : TPage(parent)
     layout->addLayout(left, 1);
     layout->addLayout(buttons);
 
-    const auto bind = [this](QPushButton *button, void (TfmTable::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
-    };
-    bind(btnGetTableStruct, &TfmTable::btnGetTableStructClick);
-    bind(btnGetFieldStruct, &TfmTable::btnGetFieldStructClick);
-    bind(btnReadTable, &TfmTable::btnReadTableClick);
-    bind(btnWriteTable, &TfmTable::btnWriteTableClick);
-    bind(btnInitTable, &TfmTable::btnInitTableClick);
-    bind(btnShowTablesDlg, &TfmTable::btnShowTablesDlgClick);
-    bind(btnExportTables, &TfmTable::btnExportTablesClick);
-    bind(btnImportTables, &TfmTable::btnImportTablesClick);
+    BindOperation(btnGetTableStruct, &TfmTable::btnGetTableStructClick);
+    BindOperation(btnGetFieldStruct, &TfmTable::btnGetFieldStructClick);
+    BindOperation(btnReadTable, &TfmTable::btnReadTableClick);
+    BindOperation(btnWriteTable, &TfmTable::btnWriteTableClick);
+    BindOperation(btnInitTable, &TfmTable::btnInitTableClick);
+    BindOperation(btnShowTablesDlg, &TfmTable::btnShowTablesDlgClick);
+    BindOperation(btnExportTables, &TfmTable::btnExportTablesClick);
+    BindOperation(btnImportTables, &TfmTable::btnImportTablesClick);
     connect(btnOpenFile, &QPushButton::clicked, this, [this] { Guarded([this] { btnOpenFileClick(); }, this); });
 }
 

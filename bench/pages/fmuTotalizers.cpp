@@ -52,12 +52,9 @@ TfmTotalizers::TfmTotalizers(QWidget *parent) : TPage(parent)
     buttons->addStretch(1);
     FormWithButtons(this, fields, buttons);
 
-    const auto bind = [this](QPushButton *button, void (TfmTotalizers::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
-    };
-    bind(btnGetOperationReg, &TfmTotalizers::btnGetOperationRegClick);
-    bind(btnGetCashReg, &TfmTotalizers::btnGetCashRegClick);
-    bind(btnGetCashRegEx, &TfmTotalizers::btnGetCashRegExClick);
+    BindOperation(btnGetOperationReg, &TfmTotalizers::btnGetOperationRegClick);
+    BindOperation(btnGetCashReg, &TfmTotalizers::btnGetCashRegClick);
+    BindOperation(btnGetCashRegEx, &TfmTotalizers::btnGetCashRegExClick);
 }
 
 void TfmTotalizers::ReadRegister(int (TDriver::*method)(), QString (TDriver::*name)() const, bool operation)

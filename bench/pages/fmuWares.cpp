@@ -86,13 +86,10 @@ TfmWares::TfmWares(QWidget *parent)
     buttons->addStretch(1);
     FormWithButtons(this, fields, buttons, memOut);
 
-    const auto bind = [this](QPushButton *button, void (TfmWares::*handler)()) {
-        connect(button, &QPushButton::clicked, this, [this, handler] { RunOperation([this, handler] { (this->*handler)(); }); });
-    };
-    bind(btnReadWare, &TfmWares::btnReadWareClick);
-    bind(btnUpdateWare, &TfmWares::btnUpdateWareClick);
-    bind(btnDeleteWare, &TfmWares::btnDeleteWareClick);
-    bind(btnGetWareBaseCashRegs, &TfmWares::btnGetWareBaseCashRegsClick);
+    BindOperation(btnReadWare, &TfmWares::btnReadWareClick);
+    BindOperation(btnUpdateWare, &TfmWares::btnUpdateWareClick);
+    BindOperation(btnDeleteWare, &TfmWares::btnDeleteWareClick);
+    BindOperation(btnGetWareBaseCashRegs, &TfmWares::btnGetWareBaseCashRegsClick);
 }
 
 void TfmWares::btnReadWareClick()

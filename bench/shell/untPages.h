@@ -4,6 +4,7 @@
 
 #include "BaseForm.h"
 
+#include <QAbstractButton>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -43,6 +44,14 @@ public:
     // case. While an operation runs (its body may process pending events) a
     // second one is refused: false is returned and nothing happens.
     bool RunOperation(const std::function<void()> &body);
+
+    // A click on Button runs Handler as one operation of the page.
+    template <typename Page> void BindOperation(QAbstractButton *button, void (Page::*handler)())
+    {
+        Page *page = static_cast<Page *>(this);
+        connect(button, &QAbstractButton::clicked, this,
+                [this, page, handler] { RunOperation([page, handler] { (page->*handler)(); }); });
+    }
 
 private:
     QPointer<QAbstractButton> FButton;
