@@ -12,6 +12,7 @@
 #include "untSecretStore.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 
 int main(int argc, char *argv[])
 {
@@ -32,9 +33,12 @@ int main(int argc, char *argv[])
 
     int result = 0;
     {
-        // The extra payment sums of the receipt pages: loaded now, saved when they go.
-        TfmExPayments exPayments;
-        TfmExPayments2 exPayments2;
+        // The extra payment sums of the receipt pages are made on first use
+        // and saved when they go, after the window.
+        const auto freePayments = qScopeGuard([] {
+            TfmExPayments::FreeInstance();
+            TfmExPayments2::FreeInstance();
+        });
         TfmMain window;
         if (world)
             window.AddViewDock(new TfmPaper(world, &window));

@@ -220,6 +220,10 @@ bool TEmuStore::CheckSchema(QString &problem)
         value = q.Int(0);
         return true;
     };
+    // A file just made is ours: it gets its journal before its schema, so
+    // that making it costs one write-ahead commit, not a journal's syncs.
+    if (QFileInfo(FFile).size() == 0 && Exec("PRAGMA journal_mode=WAL"))
+        Exec("PRAGMA synchronous=NORMAL");
     if (!Exec("BEGIN IMMEDIATE")) {
         problem = FLastError;
         return false;

@@ -89,3 +89,8 @@ TfmExPayments &TfmExPayments::Instance()
         gInstance = new TfmExPayments;
     return *gInstance;
 }
+
+void TfmExPayments::FreeInstance()
+{
+    delete gInstance;
+}

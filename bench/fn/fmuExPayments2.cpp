@@ -25,3 +25,8 @@ TfmExPayments2 &TfmExPayments2::Instance()
         gInstance = new TfmExPayments2;
     return *gInstance;
 }
+
+void TfmExPayments2::FreeInstance()
+{
+    delete gInstance;
+}

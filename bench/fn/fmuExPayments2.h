@@ -14,4 +14,6 @@ public:
     // The program's dialog, created on first use when the program has not
     // created it at start.
     static TfmExPayments2 &Instance();
+    // Destroys the program's dialog, if it was made (its values are saved).
+    static void FreeInstance();
 };

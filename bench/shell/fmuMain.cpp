@@ -590,8 +590,10 @@ void TfmMain::SaveParams()
     // The password goes to the desktop's secret store, when there is one.
     bool ok = false;
     edtPassword->text().toInt(&ok);
-    if (ok)
+    if (ok && edtPassword->text() != FStoredPassword) {
         SecretStore().Write(kPasswordSecret, edtPassword->text());
+        FStoredPassword = edtPassword->text();
+    }
 }
 
 void TfmMain::btnPropertiesClick()
@@ -657,7 +659,10 @@ void TfmMain::RestorePassword(const QString &value)
     // A value that is not a password is not ours: ignored.
     bool ok = false;
     const int password = value.toInt(&ok);
-    if (FPasswordEdited || !ok)
+    if (!ok)
+        return;
+    FStoredPassword = value;
+    if (FPasswordEdited)
         return;
     Guarded([&] {
         Driver().setPassword(password);

@@ -91,6 +91,7 @@ private:
     QList<TfmTabbedPage *> FGroupPages;
     QElapsedTimer FTickCount;
     bool FPasswordEdited = false;
+    QString FStoredPassword;   // the password as the secret store holds it, when known
     bool FCloseRequested = false;
     bool FStarting = false;     // FormCreate runs
 

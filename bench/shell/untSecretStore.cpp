@@ -1,6 +1,5 @@
 #include "untSecretStore.h"
 
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
 #include <QTimer>
@@ -35,23 +34,29 @@ public:
         job->setKey(key);
         job->setTextData(value);
         ++FPending;
-        QObject::connect(job, &QKeychain::Job::finished, [this](QKeychain::Job *) { --FPending; });
+        QObject::connect(job, &QKeychain::Job::finished, [this](QKeychain::Job *) {
+            if (--FPending == 0 && FWaiting)
+                FWaiting->quit();
+        });
         job->start();
     }
 
+    // Waits until the last write has finished (not a moment longer) or
+    // Msecs have passed.
     void WaitForPending(int msecs) override
     {
-        QElapsedTimer timer;
-        timer.start();
-        while (FPending > 0 && timer.elapsed() < msecs) {
-            QEventLoop loop;
-            QTimer::singleShot(20, &loop, &QEventLoop::quit);
-            loop.exec();
-        }
+        if (FPending <= 0)
+            return;
+        QEventLoop loop;
+        FWaiting = &loop;
+        QTimer::singleShot(msecs, &loop, &QEventLoop::quit);
+        loop.exec();
+        FWaiting = nullptr;
     }
 
 private:
     int FPending = 0;
+    QPointer<QEventLoop> FWaiting;
 };
 
 ISecretStore *installedStore = nullptr;

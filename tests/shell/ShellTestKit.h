@@ -75,10 +75,15 @@ public:
         if (Values.contains(key))
             done(Values.value(key));
     }
-    void Write(const QString &key, const QString &value) override { Values.insert(key, value); }
+    void Write(const QString &key, const QString &value) override
+    {
+        Values.insert(key, value);
+        ++Writes;
+    }
     void WaitForPending(int) override {}
 
     QMap<QString, QString> Values;
+    int Writes = 0;
 
 private:
     ISecretStore *FPrevious;

@@ -450,6 +450,12 @@ void TstMainWindow::passwordKeptInSecretStoreOnly()
             QVERIFY2(reg.ReadString(name) != QLatin1String("77"), qPrintable(name));
     }
 
+    // Closing with the password as the store holds it writes nothing.
+    const int writes = FEnv->Secrets.Writes;
+    QCOMPARE(Text("edtPassword"), QStringLiteral("77"));
+    FMain.reset();
+    QCOMPARE(FEnv->Secrets.Writes, writes);
+
     // A stored value that is no password is ignored quietly.
     FEnv->Secrets.Values.insert(QStringLiteral("Password"), QStringLiteral("abc"));
     QCOMPARE(Text("edtPassword"), QString::number(Driver().Password()));
