@@ -49,8 +49,12 @@ void RunUntil(QEventLoop &loop)
     loop.exec();
 }
 
+// Arg 0: the handler reads once per OnData, as the pages do, and the layer
+// raises OnData again for the rest (a posted event per 2048 bytes). Arg 1:
+// the handler reads while bytes wait, as the bare loop does.
 void BM_ThroughRead(benchmark::State &state)
 {
+    const bool drain = state.range(0) != 0;
     TTCPServer server;
     server.SetPort(QStringLiteral("0"));
     server.Open();
@@ -58,7 +62,9 @@ void BM_ThroughRead(benchmark::State &state)
         qint64 received = 0;
         QEventLoop loop;
         const auto data = QObject::connect(&server, &TTCPServer::OnData, [&](TTCPServer *s, QTcpSocket *socket) {
-            received += s->Read(socket).size();
+            do
+                received += s->Read(socket).size();
+            while (drain && socket->bytesAvailable() > 0);
         });
         const auto close = QObject::connect(&server, &TTCPServer::OnClose, [&] { loop.quit(); });
         std::thread sender = Send(quint16(server.LocalPort().toInt()));
@@ -101,8 +107,8 @@ void BM_BareRead(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * kBlock);
 }
 
-BENCHMARK(BM_ThroughRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ThroughRead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

@@ -56,6 +56,14 @@ function(zentor_test name)
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_LOGGING_RULES=qt.qpa.*=false"
     TIMEOUT ${ARG_TIMEOUT})
+  if(ZENTOR_SANITIZE STREQUAL "thread")
+    # Qt is not built with the sanitizer: what its own code does under its
+    # own futex locks (posted events, QThread::wait, its thread pool) is not
+    # seen as synchronised. Accesses made by Qt's code are left out; ours are
+    # all checked.
+    set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+      "TSAN_OPTIONS=halt_on_error=0 ignore_noninstrumented_modules=1 second_deadlock_stack=1 suppressions=${PROJECT_SOURCE_DIR}/tests/tsan.supp")
+  endif()
 endfunction()
 
 # Collects into OUT the libraries of our own that TARGET links, directly or

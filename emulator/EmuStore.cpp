@@ -332,6 +332,17 @@ void TEmuStore::EndTransaction(bool commit)
 
 bool TEmuStore::ReadDevices(std::vector<std::shared_ptr<TEmuDevice>> &devices, QString &error)
 {
+    if (!ReadDevicesLocked(devices, error))
+        return false;
+    // A device's lock comes before the store's (as in every call): the
+    // devices read are given their store once the store's lock is released.
+    for (const auto &device : devices)
+        device->AttachStore(shared_from_this());
+    return true;
+}
+
+bool TEmuStore::ReadDevicesLocked(std::vector<std::shared_ptr<TEmuDevice>> &devices, QString &error)
+{
     std::lock_guard l(FLock);
     if (!FDb || !BeginTransaction()) {
         error = FLastError;
@@ -371,7 +382,6 @@ bool TEmuStore::ReadDevices(std::vector<std::shared_ptr<TEmuDevice>> &devices, Q
             break;
         auto device = std::make_shared<TEmuDevice>(serial, tcp, s.model);
         device->StateLocked() = std::move(s);
-        device->AttachStore(shared_from_this());
         TakeImage(*device, *book);
         FBooks[device.get()] = std::move(book);
         devices.push_back(device);
@@ -382,10 +392,8 @@ bool TEmuStore::ReadDevices(std::vector<std::shared_ptr<TEmuDevice>> &devices, Q
     }
     EndTransaction(false);
     if (!ok) {
-        for (const auto &device : devices) {
+        for (const auto &device : devices)
             FBooks.erase(device.get());
-            device->AttachStore(nullptr);
-        }
         devices.clear();
     }
     return ok;

@@ -87,6 +87,7 @@ private:
     void CloseConnection();
     bool Exec(const char *sql);
     bool CheckSchema(QString &problem);
+    bool ReadDevicesLocked(std::vector<std::shared_ptr<TEmuDevice>> &devices, QString &error);
     bool BeginTransaction();
     void EndTransaction(bool commit);
     TBook *BookOf(const TEmuDevice &device);

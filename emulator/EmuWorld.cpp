@@ -181,10 +181,14 @@ std::shared_ptr<TEmuDevice> TEmuWorld::AddDevice(const TEmuSerialPoint &serial, 
                                                  TEmuModel model)
 {
     auto device = std::make_shared<TEmuDevice>(serial, tcp, model);
+    // A device's lock is never taken under the world's (calls take them the
+    // other way round).
+    QString serialNumber;
     {
         std::lock_guard lock(FDevicesLock);
-        device->SetSerialNumber(SerialFor(FDevices.size()));
+        serialNumber = SerialFor(FDevices.size());
     }
+    device->SetSerialNumber(serialNumber);
     if (FStore && !FStore->Add(*device))
         qWarning("Emulator: the new device could not be stored: %s", qPrintable(FStore->LastError()));
     std::lock_guard lock(FDevicesLock);
