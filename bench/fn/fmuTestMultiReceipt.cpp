@@ -155,7 +155,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget *parent) : TLoopPage(parent)
     seReceiptCount = CreateSpinEdit(c, "seReceiptCount", 1, 2147483647, 1);
     chbRandomReceiptCount = CreateCheckBox(c, "chbRandomReceiptCount", "Случайное количество чеков", false);
     rows.Add(GetRes("Количество чеков:"), seReceiptCount, chbRandomReceiptCount);
-    chbCloseDay = CreateCheckBox(c, "chbCloseDay", "Закрывать смену", false, "PrintReportWithCleaning");
+    chbCloseDay = CreateCheckBox(c, "chbCloseDay", "Закрывать смену", false);
     rows.Wide(chbCloseDay);
     seDayCount = CreateSpinEdit(c, "seDayCount", 1, 2147483647, 1);
     chbUnlimitedDayCount = CreateCheckBox(c, "chbUnlimitedDayCount", "Бесконечное количество смен", false);
@@ -164,7 +164,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget *parent) : TLoopPage(parent)
     for (int i = 3; i <= 13; ++i)
         payments.append(GetRes("%1 - иной тип оплаты").arg(i));
     payments.append(Translated({"14 - аванс", "15 - кредит", "16 - встречн. предост."}));
-    cbPaymentType = List(c, "cbPaymentType", payments, "Summ1");
+    cbPaymentType = List(c, "cbPaymentType", payments);
     cbPaymentApplyType = ApplyTypeList(c, "cbPaymentApplyType");
     rows.Add(GetRes("Тип оплаты:"), cbPaymentType, cbPaymentApplyType);
     cbSNO = List(c, "cbSNO", Translated({"ОСН", "УСН доход", "УСН доход - расход", "ЕНВД", "ЕСХН", "Патент"}),
@@ -190,8 +190,7 @@ TfmTestMultiReceipt::TfmTestMultiReceipt(QWidget *parent) : TLoopPage(parent)
     cbItemSign->setCurrentIndex(0);
     cbItemSignApplyType = ApplyTypeList(c, "cbItemSignApplyType");
     rows.Add(GetRes("Предм. расч.:"), cbItemSign, cbItemSignApplyType);
-    chkGetExchangeStatus = CreateCheckBox(c, "chkGetExchangeStatus", "Запрашивать док. и статус обмена", false,
-                                          "FNGetInfoExchangeStatus");
+    chkGetExchangeStatus = CreateCheckBox(c, "chkGetExchangeStatus", "Запрашивать док. и статус обмена", false);
     rows.Wide(chkGetExchangeStatus);
     edtTimeLeft = Display(c, "edtTimeLeft");
     rows.Add(GetRes("Прошло:"), edtTimeLeft);
@@ -291,7 +290,6 @@ TTestReceiptParams TfmTestMultiReceipt::ReadParams() const
     p.PositionAddNumber = chbPositionAddNumber->isChecked();
     p.Tax = cbTax->currentIndex() + 1;
     p.TaxApplyType = cbTaxApplyType->currentIndex();
-    p.ReceiptTypeApplyType = cbReceipTypeApplyType->currentIndex();
     p.ItemType = cbItemType->currentIndex() + 1;
     p.ItemSignIndex = qMax(0, cbItemSign->currentIndex());
     p.ItemSign = cbItemSign->itemData(p.ItemSignIndex).toInt();
