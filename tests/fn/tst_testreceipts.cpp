@@ -58,6 +58,7 @@ private slots:
     void twoDaysWithTheirReports();
     void cycleGivesEachReceiptItsValue();
     void seededRandomRunRepeats();
+    void stopEndsSilentlyWithCountersShown_data();
     void stopEndsSilentlyWithCountersShown();
     void departmentCycleUpToZeroRefused();
     void badNumbersStopBeforeTheDriver();
@@ -316,14 +317,34 @@ void TstTestReceipts::seededRandomRunRepeats()
     QVERIFY(Sets() != runs[0]);
 }
 
+// "Прервать", or closing the window, mid-run: the run ends silently at its
+// next test point with the counters shown and the port free; meanwhile a
+// second operation is refused; a closed window closes once the run ended.
+void TstTestReceipts::stopEndsSilentlyWithCountersShown_data()
+{
+    QTest::addColumn<bool>("closeWindow");
+    QTest::newRow("Прервать") << false;
+    QTest::newRow("window closed") << true;
+}
+
 void TstTestReceipts::stopEndsSilentlyWithCountersShown()
 {
+    QFETCH(bool, closeWindow);
+    auto *single = Main().Pages().PageByClass<TfmTestReceipt>();
     auto *page = Multi(3);
     page->chbCloseDay->setChecked(true);
     page->chbUnlimitedDayCount->setChecked(true);
     QTimer stopper;
-    connect(&stopper, &QTimer::timeout, this, [page] {
-        if (page->State().RecCount >= 7 && page->btnStop->isEnabled())
+    bool stopped = false;
+    connect(&stopper, &QTimer::timeout, this, [&, page] {
+        if (page->State().RecCount == 2)
+            single->btnTestReceipt->click();
+        if (page->State().RecCount < 7 || stopped)
+            return;
+        stopped = true;
+        if (closeWindow)
+            Main().close();
+        else
             QTest::mouseClick(page->btnStop, Qt::LeftButton);
     });
     stopper.start(0);
@@ -332,11 +353,16 @@ void TstTestReceipts::stopEndsSilentlyWithCountersShown()
     QCOMPARE(page->edtRecCount->text(), QStringLiteral("7"));
     QCOMPARE(page->edtDayCount->text(), QStringLiteral("2"));
     QCOMPARE(Device().CallCount(Method::PrintReportWithCleaning), 2);
+    QCOMPARE(Device().CallCount(Method::Sale), 0);
     QCOMPARE(page->edtTimeLeft->text(), QStringLiteral("00:00:00"));
     QVERIFY(FPrompter->Records().isEmpty());
     QVERIFY(!page->btnStop->isEnabled());
     QVERIFY(page->btnStart->isEnabled());
     QVERIFY(PortFree());
+    if (closeWindow)
+        QTRY_VERIFY_WITH_TIMEOUT(!Main().isVisible(), 5000);
+    else
+        QVERIFY(Main().isVisible());
 }
 
 void TstTestReceipts::departmentCycleUpToZeroRefused()
