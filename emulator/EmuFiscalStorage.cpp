@@ -95,8 +95,9 @@ void FsRunOperator(TEmuState &s, const QDateTime &now)
     const bool link = !s.fs.exchangeSuspended && s.net.linkUp;
     if (link) {
         QList<TEmuFsDocument *> due;
+        const qint64 nowMs = now.toMSecsSinceEpoch();   // a local time conversion: once, not per document
         for (TEmuFsDocument &doc : s.fs.archive)
-            if (!doc.ticket && now.toMSecsSinceEpoch() - doc.time >= kOperatorDelayMs)
+            if (!doc.ticket && nowMs - doc.time >= kOperatorDelayMs)
                 due.append(&doc);
         if (!due.isEmpty() && s.fs.operatorError != 0) {
             // The operator refuses the first document of the queue; the

@@ -4,7 +4,8 @@
 // Print flags: the emulated models have neither a control tape nor a slip
 // station (model parameters 20 and 22 are false), so only UseReceiptRibbon
 // prints; a command for the control tape or the slip document alone prints
-// nothing and succeeds, as the driver sends it to stations that are absent.
+// nothing and succeeds, as the driver sends it to stations that are absent;
+// one for no station at all is refused (51).
 // CarryStrings wraps a line longer than the font's line instead of cutting
 // it; DelayedPrint keeps the lines in the print buffer, unprinted, until the
 // next line printed without delay or ContinuePrint.
@@ -85,6 +86,11 @@ QList<QByteArray> LinesOf(const QByteArray &bytes, int lineChars, bool wrap)
 // in the buffer when delayed; without paper inside a document they wait too.
 int PrintFlagged(TEmuCall &call, int font, const QList<QByteArray> &lines)
 {
+    // A line for no station at all is a wrong parameter; the control tape and
+    // the slip, which the models lack, are stations all the same.
+    if (!call.Bool(Prop::UseReceiptRibbon) && !call.Bool(Prop::UseJournalRibbon)
+        && !call.Bool(Prop::UseSlipDocument))
+        return emu::ResBadParameter;
     if (const int code = emu::PrinterReady(call); code != emu::ResOk && code != emu::ResNoPaper)
         return code;
     // Only the receipt tape exists on the emulated models.

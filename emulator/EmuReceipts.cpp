@@ -225,8 +225,10 @@ void FinishReceipt(TEmuCall &call, int type, bool correction, qint64 total, cons
     if (call.Model().hasFiscalStorage) {
         int receiptNumber = 1;
         const int session = s.sessionNumber + 1;
-        for (const TEmuFsDocument &doc : s.fs.archive)
-            if (doc.session == session && (doc.type == FsDocReceipt || doc.type == FsDocCorrection))
+        // The shift's documents are the newest ones: the count does not walk
+        // the whole archive.
+        for (auto doc = s.fs.archive.crbegin(); doc != s.fs.archive.crend() && doc->session >= session; ++doc)
+            if (doc->session == session && (doc->type == FsDocReceipt || doc->type == FsDocCorrection))
                 ++receiptNumber;
         const TEmuFsDocument &doc = FsAddDocument(
             s, correction ? FsDocCorrection : FsDocReceipt, call.DeviceNow(),

@@ -6160,5 +6160,177 @@ Are you sure you want to continue?</translation>
         <source>Сохранить журнал вызовов</source>
         <translation>Save the call log</translation>
     </message>
+    <message>
+        <source>Точное значение</source>
+        <translation>Exact value</translation>
+    </message>
+    <message>
+        <source>Случайное значение</source>
+        <translation>Random value</translation>
+    </message>
+    <message>
+        <source>Перебирать до</source>
+        <translation>Cycle up to</translation>
+    </message>
+    <message>
+        <source>18. Курортный сбор</source>
+        <translation>18. Resort fee</translation>
+    </message>
+    <message>
+        <source>Тестовые чеки</source>
+        <translation>Test receipts</translation>
+    </message>
+    <message>
+        <source>приход</source>
+        <translation>income</translation>
+    </message>
+    <message>
+        <source>возврат прихода</source>
+        <translation>income return</translation>
+    </message>
+    <message>
+        <source>расход</source>
+        <translation>expense</translation>
+    </message>
+    <message>
+        <source>возврат расхода</source>
+        <translation>expense return</translation>
+    </message>
+    <message>
+        <source>Тип чека:</source>
+        <translation>Receipt type:</translation>
+    </message>
+    <message>
+        <source>Случайное количество</source>
+        <translation>Random quantity</translation>
+    </message>
+    <message>
+        <source>Случайная цена</source>
+        <translation>Random price</translation>
+    </message>
+    <message>
+        <source>Случайное количество операций</source>
+        <translation>Random operation count</translation>
+    </message>
+    <message>
+        <source>Операций в чеке:</source>
+        <translation>Operations in receipt:</translation>
+    </message>
+    <message>
+        <source>Случайное количество чеков</source>
+        <translation>Random receipt count</translation>
+    </message>
+    <message>
+        <source>Количество чеков:</source>
+        <translation>Receipt count:</translation>
+    </message>
+    <message>
+        <source>Закрывать смену</source>
+        <translation>Close shift</translation>
+    </message>
+    <message>
+        <source>Бесконечное количество смен</source>
+        <translation>Unlimited shift count</translation>
+    </message>
+    <message>
+        <source>Количество смен:</source>
+        <translation>Shift count:</translation>
+    </message>
+    <message>
+        <source>1 - наличные</source>
+        <translation>1 - cash</translation>
+    </message>
+    <message>
+        <source>2 - безналичные</source>
+        <translation>2 - electronic</translation>
+    </message>
+    <message>
+        <source>%1 - иной тип оплаты</source>
+        <translation>%1 - other payment type</translation>
+    </message>
+    <message>
+        <source>14 - аванс</source>
+        <translation>14 - advance</translation>
+    </message>
+    <message>
+        <source>15 - кредит</source>
+        <translation>15 - credit</translation>
+    </message>
+    <message>
+        <source>16 - встречн. предост.</source>
+        <translation>16 - consideration</translation>
+    </message>
+    <message>
+        <source>Тип оплаты:</source>
+        <translation>Payment type:</translation>
+    </message>
+    <message>
+        <source>Добавить номер</source>
+        <translation>Add number</translation>
+    </message>
+    <message>
+        <source>Наименов. позиции:</source>
+        <translation>Item name:</translation>
+    </message>
+    <message>
+        <source>НДС 20%</source>
+        <translation>VAT 20%</translation>
+    </message>
+    <message>
+        <source>НДС 10%</source>
+        <translation>VAT 10%</translation>
+    </message>
+    <message>
+        <source>НДС 0%</source>
+        <translation>VAT 0%</translation>
+    </message>
+    <message>
+        <source>БЕЗ НДС</source>
+        <translation>NO VAT</translation>
+    </message>
+    <message>
+        <source>НДС 20/120</source>
+        <translation>VAT 20/120</translation>
+    </message>
+    <message>
+        <source>НДС 10/110</source>
+        <translation>VAT 10/110</translation>
+    </message>
+    <message>
+        <source>Способ. расч.:</source>
+        <translation>Payment method:</translation>
+    </message>
+    <message>
+        <source>Предм. расч.:</source>
+        <translation>Payment object:</translation>
+    </message>
+    <message>
+        <source>Запрашивать док. и статус обмена</source>
+        <translation>Query document and exchange status</translation>
+    </message>
+    <message>
+        <source>Прошло:</source>
+        <translation>Elapsed:</translation>
+    </message>
+    <message>
+        <source>Для перебора отделов выберите отдел от 1 до 15</source>
+        <translation>To cycle through departments, choose a department from 1 to 15</translation>
+    </message>
+    <message>
+        <source>Чек</source>
+        <translation>Receipt</translation>
+    </message>
+    <message>
+        <source>Тестовый чек</source>
+        <translation>Test receipt</translation>
+    </message>
+    <message>
+        <source>Количество продаж:</source>
+        <translation>Sale count:</translation>
+    </message>
+    <message>
+        <source>строка</source>
+        <translation>line</translation>
+    </message>
 </context>
 </TS>

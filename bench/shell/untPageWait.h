@@ -35,8 +35,9 @@ public:
 protected:
     // A button that sets the stop flag; disabled while no loop runs.
     void AddStopButton(QAbstractButton *button);
-    // Runs Body as one page operation: the flag cleared, Stop enabled while
-    // it runs, disabled again afterwards. False when another operation runs.
+    // Runs Body as one page operation: the flag cleared, Stop (if any)
+    // enabled while it runs, disabled again afterwards; only a close of the
+    // window stops a loop without one. False when another operation runs.
     bool RunLoop(QAbstractButton *stop, const std::function<void()> &body);
     bool Stopped() const { return FStop; }
     void SetStop() { FStop = true; }

@@ -331,6 +331,33 @@ private slots:
         o.insert(QStringLiteral("print"), print);
         QVERIFY(!g.device->Deserialize(QJsonDocument(o).toJson()));
     }
+
+    // The stations of a line: the receipt tape prints, the control tape the
+    // models lack is ignored, no station at all is a wrong parameter.
+    void printStations_data()
+    {
+        QTest::addColumn<bool>("receipt");
+        QTest::addColumn<bool>("journal");
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("lines");
+        QTest::newRow("receipt tape") << true << false << 0 << 1;
+        QTest::newRow("both tapes") << true << true << 0 << 1;
+        QTest::newRow("control tape alone") << false << true << 0 << 0;
+        QTest::newRow("no station") << false << false << 51 << 0;
+    }
+    void printStations()
+    {
+        QFETCH(bool, receipt);
+        QFETCH(bool, journal);
+        QFETCH(int, code);
+        QFETCH(int, lines);
+        TEmuFixture f;
+        f.ecr.setUseReceiptRibbon(receipt);
+        f.ecr.setUseJournalRibbon(journal);
+        f.ecr.setStringForPrinting(QStringLiteral("Продажа № 1, строка 1"));
+        QCOMPARE(f.ecr.PrintString(), code);
+        QCOMPARE(PaperText(*f.device), QStringList(lines, QStringLiteral("1:Продажа № 1, строка 1")));
+    }
 };
 
 QTEST_GUILESS_MAIN(TstEmuTextPrint)
