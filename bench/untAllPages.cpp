@@ -4,6 +4,7 @@
 #include "untFNPages.h"
 #include "untExtServicePages.h"
 #include "untFirmwarePages.h"
+#include "untGraphicsPages.h"
 #include "untServerPages.h"
 #include "untTextPages.h"
 #include "untRegisterPages.h"
@@ -19,4 +20,5 @@ void RegisterAllPages()
     RegisterTextPages();
     RegisterRegisterPages();
     RegisterReceiptPages();
+    RegisterGraphicsPages();
 }

@@ -52,7 +52,8 @@ bool TLoopPage::RunLoop(QAbstractButton *stop, const std::function<void()> &body
     return RunOperation([&] {
         FStop = false;
         FRunning = true;
-        stop->setEnabled(true);
+        if (stop)
+            stop->setEnabled(true);
         try {
             body();
         } catch (...) {

@@ -36,7 +36,9 @@ protected:
     // A button that sets the stop flag; disabled while no loop runs.
     void AddStopButton(QAbstractButton *button);
     // Runs Body as one page operation: the flag cleared, Stop enabled while
-    // it runs, disabled again afterwards. False when another operation runs.
+    // it runs, disabled again afterwards (a loop without a stop button
+    // passes null: closing the window still stops it). False when another
+    // operation runs.
     bool RunLoop(QAbstractButton *stop, const std::function<void()> &body);
     bool Stopped() const { return FStop; }
     void SetStop() { FStop = true; }
