@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <vector>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -44,10 +47,32 @@ QByteArray RasterLine(const QImage &source, int row, int length)
         return line;
     const int dots = std::min(source.width(), length * 8);
     const QRgb *pixels = reinterpret_cast<const QRgb *>(source.constScanLine(row));
-    char *bytes = line.data();
-    for (int x = 0; x < dots; ++x)
+    uchar *bytes = reinterpret_cast<uchar *>(line.data());
+    // Whole bytes eight pixels at a time, without branches; then the rest.
+    const int whole = dots / 8;
+#ifdef __SSE2__
+    // Four pixels compared at once: the sign bits of the comparison are the
+    // four dots, the leftmost in bit 0.
+    const __m128i colour = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (int k = 0; k < whole; ++k) {
+        const __m128i *p = reinterpret_cast<const __m128i *>(pixels + 8 * k);
+        const __m128i low = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(p), colour), zero);
+        const __m128i high = _mm_cmpeq_epi32(_mm_and_si128(_mm_loadu_si128(p + 1), colour), zero);
+        bytes[k] = uchar(_mm_movemask_ps(_mm_castsi128_ps(low)) | (_mm_movemask_ps(_mm_castsi128_ps(high)) << 4));
+    }
+#else
+    for (int k = 0; k < whole; ++k) {
+        const QRgb *p = pixels + 8 * k;
+        unsigned b = 0;
+        for (int i = 0; i < 8; ++i)
+            b |= unsigned((p[i] & 0x00FFFFFFu) == 0) << i;
+        bytes[k] = uchar(b);
+    }
+#endif
+    for (int x = whole * 8; x < dots; ++x)
         if ((pixels[x] & 0x00FFFFFFu) == 0)
-            bytes[x >> 3] = char(uchar(bytes[x >> 3]) | (1u << (x & 7)));
+            bytes[x >> 3] = uchar(bytes[x >> 3] | (1u << (x & 7)));
     return line;
 }
 
