@@ -217,6 +217,16 @@ void TstGraphicsPages::conversionsMatchGolden()
     const QImage mono1 = MonochromeImage(fixture);
     QCOMPARE(mono1.pixelIndex(5, 5), 0);    // white
     QCOMPARE(mono1.pixelIndex(0, 0), 1);    // black
+    // A sum of brightness beyond 32 bits: the light grey half is below the
+    // mean of white and light grey.
+    QImage large(200, 200, QImage::Format_RGB32);
+    large.fill(qRgb(255, 255, 255));
+    for (int y = 0; y < 200; ++y)
+        for (int x = 100; x < 200; ++x)
+            large.setPixel(x, y, qRgb(200, 200, 200));
+    const QImage largeMono = MonochromeImage(large);
+    QCOMPARE(largeMono.pixelIndex(50, 100), 0);
+    QCOMPARE(largeMono.pixelIndex(150, 100), 1);
     // Uniform green: no pixel darker than the mean or than its neighbours.
     QImage green(6, 6, QImage::Format_RGB32);
     green.fill(qRgb(0, 255, 0));
@@ -237,18 +247,23 @@ void TstGraphicsPages::loadingsPrintThePicture_data()
     QTest::addColumn<QString>("print");
     QTest::addColumn<int>("vert");
     QTest::addColumn<int>("horiz");
+    QTest::addColumn<int>("maxCommand");   // model parameter 53 set on the device; 0: the model's
     QTest::newRow("line loading, Draw") << false << "btnLoadImage" << 0 << "LoadLineData" << 200 << 200
-                                        << "btnDraw" << 1 << 1;
+                                        << "btnDraw" << 1 << 1 << 0;
     QTest::newRow("block loading, DrawEx") << false << "btnLoadLineDataEx" << 0 << "LoadLineDataEx" << 50 << 300
-                                           << "btnDrawEx" << 1 << 1;
+                                           << "btnDrawEx" << 1 << 1 << 0;
     QTest::newRow("row by row on cash core, DrawScale") << true << "btnLoadLineDataEx" << 0 << "LoadLineDataEx"
-                                                        << 300 << 300 << "btnPrintScale" << 2 << 3;
+                                                        << 300 << 300 << "btnPrintScale" << 2 << 3 << 0;
     QTest::newRow("one command, DrawScale") << false << "btnWideLoadLineData" << 0 << "WideLoadLineData" << 1
-                                            << 300 << "btnPrintScale" << 1 << 2;
+                                            << 300 << "btnPrintScale" << 1 << 2 << 0;
     QTest::newRow("512 into buffer 1") << false << "btnLoadGraphics512" << 1 << "LoadGraphics512" << 17 << 300
-                                       << "btnPrintGraphics512" << 1 << 2;
+                                       << "btnPrintGraphics512" << 1 << 2 << 0;
     QTest::newRow("512 into buffer 0 on cash core") << true << "btnLoadGraphics512" << 0 << "LoadGraphics512"
-                                                    << 38 << 300 << "btnPrintGraphics512" << 3 << 1;
+                                                    << 38 << 300 << "btnPrintGraphics512" << 3 << 1 << 0;
+    QTest::newRow("block loading, blocks of 3") << false << "btnLoadLineDataEx" << 0 << "LoadLineDataEx" << 100
+                                                << 300 << "btnDrawEx" << 1 << 1 << 130;
+    QTest::newRow("512 loading, blocks of 2") << false << "btnLoadGraphics512" << 1 << "LoadGraphics512" << 150
+                                              << 300 << "btnPrintGraphics512" << 2 << 1 << 38;
 }
 
 void TstGraphicsPages::loadingsPrintThePicture()
@@ -262,8 +277,11 @@ void TstGraphicsPages::loadingsPrintThePicture()
     QFETCH(QString, print);
     QFETCH(int, vert);
     QFETCH(int, horiz);
+    QFETCH(int, maxCommand);
     if (cashCore)
         Device().SetModel(TEmuModel::CashCore);
+    if (maxCommand)
+        Device().SetModelParam(53, maxCommand);
     auto *page = OpenFixture(300);
     QCOMPARE(page->lblImageSize->text(), QStringLiteral("100x300"));
     QCOMPARE(page->seFirstLineNumber->value(), 1);
