@@ -4,6 +4,7 @@
 #include "untFNPages.h"
 #include "untExtServicePages.h"
 #include "untFirmwarePages.h"
+#include "untGraphicsPages.h"
 #include "untServerPages.h"
 #include "untTextPages.h"
 #include "untRegisterPages.h"
@@ -21,4 +22,5 @@ void RegisterAllPages()
     RegisterRegisterPages();
     RegisterReceiptPages();
     RegisterTestReceiptPages();
+    RegisterGraphicsPages();
 }

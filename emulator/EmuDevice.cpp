@@ -342,6 +342,8 @@ void TEmuDevice::SetModel(TEmuModel model)
         ApplyPresetTo(s, TEmuPreset::New);
         s.link = TEmuLinkState();
     });
+    std::lock_guard l(FLock);
+    FGraphics.Clear();
 }
 
 TEmuModel TEmuDevice::Model() const { std::lock_guard l(FLock); RefreshLocked(); return FState.model; }
@@ -395,6 +397,12 @@ void TEmuDevice::ClearPaper()
 {
     std::lock_guard l(FLock);
     FPaper.Clear();
+}
+
+QByteArray TEmuDevice::GraphicsLine(int buffer, int index) const
+{
+    std::lock_guard l(FLock);
+    return FGraphics.Line(buffer, index);
 }
 
 TEmuPaperSlice TEmuDevice::PaperSince(qint64 sequence) const

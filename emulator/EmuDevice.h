@@ -9,6 +9,7 @@
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
 #include "EmuServiceState.h"
+#include "EmuGraphics.h"
 #include "EmuPaper.h"
 #include "EmuPrintState.h"
 #include "EmuRegistersState.h"
@@ -273,6 +274,9 @@ public:
     TEmuPaperSlice PaperSince(qint64 sequence) const;
     std::optional<TEmuPaperSlice> TryPaperSince(qint64 sequence) const;
     QList<TEmuTag> DocumentTags() const;
+    // The graphics memory (kept beside the state, never saved): a line by
+    // buffer and 0-based index.
+    QByteArray GraphicsLine(int buffer, int index) const;
     // The fiscal storage: a copy of it; a new storage (not registered,
     // debug or production) put in place of the old one; the operator's link.
     TEmuFsState FiscalStorage() const;
@@ -314,6 +318,7 @@ public:
     TEmuState &StateLocked() { return FState; }
     const TEmuState &StateLocked() const { return FState; }
     TEmuPaper &PaperLocked() { return FPaper; }
+    TEmuGraphics &GraphicsLocked() { return FGraphics; }
     // Counts the call and returns the next scripted code, if any.
     bool TakeScripted(Method method, int &code);
     // For the store (device lock held): the endpoints set without saving,
@@ -331,6 +336,7 @@ private:
     std::atomic<bool> FOnline{true};
     TEmuState FState;
     TEmuPaper FPaper;
+    TEmuGraphics FGraphics;
     std::array<std::deque<int>, MethodCount> FScripts;
     std::array<int, MethodCount> FCallCounts{};
     std::shared_ptr<TEmuStore> FStore;

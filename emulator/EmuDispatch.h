@@ -61,6 +61,7 @@ public:
     TEmuDevice &Device() { return *FDevice; }
     TEmuState &State() { return FDevice->StateLocked(); }
     TEmuPaper &Paper() { return FDevice->PaperLocked(); }
+    TEmuGraphics &Graphics() { return FDevice->GraphicsLocked(); }
     const TEmuModelDef &Model() const { return ModelDef(FDevice->StateLocked().model); }
     // The device's clock: the driver clock shifted by the device's offset.
     QDateTime DeviceNow() const;
@@ -153,6 +154,10 @@ std::span<const TEmuMethodDef> EmuPingMethods();
 std::span<const TEmuMethodDef> EmuTextPrintMethods();
 std::span<const TEmuMethodDef> EmuFontMethods();
 std::span<const TEmuMethodDef> EmuWareMethods();
+std::span<const TEmuMethodDef> EmuGraphicsMethods();
+// A model parameter's value on the device of the call (a test's override
+// of it included); invalid when the model has no such parameter.
+QVariant EmuModelParam(TEmuCall &call, int number);
 // Raw-only service commands.
 std::span<const TEmuRawCommandDef> EmuRawCommands();
 // Firmware update and boot loader, memory dumps, SD card (FE 04 formats it);

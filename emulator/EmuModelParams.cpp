@@ -45,3 +45,9 @@ const TEmuMethodDef kMethods[] = {
 } // namespace
 
 std::span<const TEmuMethodDef> EmuModelParamMethods() { return kMethods; }
+
+QVariant EmuModelParam(TEmuCall &call, int number)
+{
+    const TEmuModelParam *param = call.Model().Param(number);
+    return param ? ValueOf(call, *param) : QVariant();
+}

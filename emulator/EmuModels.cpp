@@ -135,7 +135,8 @@ TEmuModelDef Build(TEmuModel kind)
     set(32, "Идентификатор модели", m.id);
     set(33, "Наименование модели", m.name);
     set(37, "Пароль системного администратора по умолчанию", emu::FactoryPassword(emu::kSysAdminRow));
-    set(55, "Максимальная ширина строки", m.printWidth);
+    // In bytes of a raster line, as the driver's line width is read.
+    set(55, "Максимальная ширина строки", m.printWidth / 8);
     set(72, "Номер таблицы фискального накопителя", m.fsTable);
     set(73, "Номер таблицы параметров ОФД", m.ofdTable);
     set(75, "Номер таблицы статуса обмена с ОФД", m.exchangeTable);
