@@ -6160,5 +6160,97 @@ Are you sure you want to continue?</translation>
         <source>Сохранить журнал вызовов</source>
         <translation>Save the call log</translation>
     </message>
+    <message>
+        <source>Архив ФН</source>
+        <translation>FN archive</translation>
+    </message>
+    <message>
+        <source>Выгрузка архива ФН (для ЦРПТ)</source>
+        <translation>FN archive export (for CRPT)</translation>
+    </message>
+    <message>
+        <source>Номер первого ФД:</source>
+        <translation>First document No.:</translation>
+    </message>
+    <message>
+        <source>Номер последнего ФД:</source>
+        <translation>Last document No.:</translation>
+    </message>
+    <message>
+        <source>Включать только чеки с тегом 1162</source>
+        <translation>Only receipts with tag 1162</translation>
+    </message>
+    <message>
+        <source>Прочитать номер последнего ФД</source>
+        <translation>Read last document number</translation>
+    </message>
+    <message>
+        <source>Прочитать и сохранить архив ФН в файл...</source>
+        <translation>Read and save FN archive to file...</translation>
+    </message>
+    <message>
+        <source>Сохранить архив ФН в файл</source>
+        <translation>Save FN archive to file</translation>
+    </message>
+    <message>
+        <source>Отчет о реализации маркированного товара (ФФД 1.2)</source>
+        <translation>Report on sold marked goods (FFD 1.2)</translation>
+    </message>
+    <message>
+        <source>Номер первого уведомления для выгрузки</source>
+        <translation>Number of the first notification to export</translation>
+    </message>
+    <message>
+        <source>Количество уведомлений для выгрузки</source>
+        <translation>Number of notifications to export</translation>
+    </message>
+    <message>
+        <source>Номер первого увед.:</source>
+        <translation>First notification No.:</translation>
+    </message>
+    <message>
+        <source>Кол-во уведомлений:</source>
+        <translation>Notification count:</translation>
+    </message>
+    <message>
+        <source>Выгрузить все уведомления</source>
+        <translation>Export all notifications</translation>
+    </message>
+    <message>
+        <source>Запросить кол-во уведомлений</source>
+        <translation>Request notification count</translation>
+    </message>
+    <message>
+        <source>Запросить количество уведомлений</source>
+        <translation>Request the number of notifications</translation>
+    </message>
+    <message>
+        <source>Выгрузить уведомления в файл...</source>
+        <translation>Export notifications to file...</translation>
+    </message>
+    <message>
+        <source>Отчет о считывании ФД (*.crpt)</source>
+        <translation>Document reading report (*.crpt)</translation>
+    </message>
+    <message>
+        <source>Отчет о считывании ФД (*.txt)</source>
+        <translation>Document reading report (*.txt)</translation>
+    </message>
+    <message>
+        <source>Номер последнего документа не может быть меньше номера первого документа</source>
+        <translation>The last document number cannot be less than the first document number</translation>
+    </message>
+    <message>
+        <source>Файл успешно сохранен</source>
+        <translation>File saved successfully</translation>
+    </message>
+    <message>
+        <source>Отчет о реализации маркированного товара</source>
+        <translation>Report on sold marked goods</translation>
+    </message>
+    <message>
+        <source>Нет ни одного уведомления</source>
+        <translation>There are no notifications</translation>
+    </message>
 </context>
 </TS>

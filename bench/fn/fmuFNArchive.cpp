@@ -48,14 +48,14 @@ QLineEdit *NumberEdit(QWidget *parent, const char *name, const char *hint)
     return edit;
 }
 
-// A section: the fields at the left, its buttons in a column at the right.
-QGroupBox *Section(QWidget *parent, const char *caption, QGridLayout *&fields, QVBoxLayout *&buttons)
+// A section: its fields, then its buttons in rows of two.
+QGroupBox *Section(QWidget *parent, const char *caption, QGridLayout *&fields, QGridLayout *&buttons)
 {
     auto *box = new QGroupBox(GetRes(caption), parent);
     fields = new QGridLayout;
-    buttons = new QVBoxLayout;
-    auto *layout = new QHBoxLayout(box);
-    layout->addLayout(fields, 1);
+    buttons = new QGridLayout;
+    auto *layout = new QVBoxLayout(box);
+    layout->addLayout(fields);
     layout->addLayout(buttons);
     return box;
 }
@@ -105,7 +105,7 @@ TfmFNArchive::TfmFNArchive(QWidget *parent) : TLoopPage(parent)
     setWindowTitle(GetRes("Архив ФН"));
 
     QGridLayout *grid = nullptr;
-    QVBoxLayout *buttons = nullptr;
+    QGridLayout *buttons = nullptr;
     QGroupBox *archive = Section(this, "Выгрузка архива ФН (для ЦРПТ)", grid, buttons);
     seFirstDocumentNumber = DocumentBox(archive, "seFirstDocumentNumber");
     seLastDocumentNumber = DocumentBox(archive, "seLastDocumentNumber");
@@ -116,7 +116,7 @@ TfmFNArchive::TfmFNArchive(QWidget *parent) : TLoopPage(parent)
     chkIncludeMarkingOnly = new QCheckBox(GetRes("Включать только чеки с тегом 1162"), archive);
     chkIncludeMarkingOnly->setObjectName(QStringLiteral("chkIncludeMarkingOnly"));
     chkIncludeMarkingOnly->setToolTip(QStringLiteral("MarkingOnly"));
-    grid->addWidget(chkIncludeMarkingOnly, 2, 0, 1, 2);
+    grid->addWidget(chkIncludeMarkingOnly, 2, 0, 1, 3);
     Progress = new QProgressBar(archive);
     Progress->setObjectName(QStringLiteral("Progress"));
     Progress->setTextVisible(false);
@@ -128,22 +128,21 @@ TfmFNArchive::TfmFNArchive(QWidget *parent) : TLoopPage(parent)
     auto *progressRow = new QHBoxLayout;
     progressRow->addWidget(Progress, 1);
     progressRow->addWidget(lblPercent);
-    grid->addLayout(progressRow, 3, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(4, 1);
+    grid->addLayout(progressRow, 3, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
 
     QPushButton *button = CreateButton(archive, QStringLiteral("btnReadLastDocumentNumber"),
                                        GetRes("Прочитать номер последнего ФД"), QStringLiteral("FNGetStatus"));
     BindOperation(button, &TfmFNArchive::btnReadLastDocumentNumberClick);
-    buttons->addWidget(button);
+    buttons->addWidget(button, 0, 0);
     button = CreateButton(archive, QStringLiteral("btnSaveArchive"), GetRes("Прочитать и сохранить архив ФН в файл..."),
                           GetRes("Сохранить архив ФН в файл"));
     connect(button, &QPushButton::clicked, this, [this] { btnSaveArchiveClick(); });
-    buttons->addWidget(button);
+    buttons->addWidget(button, 1, 0);
     btnStop = CreateButton(archive, QStringLiteral("btnStop"), GetRes("Прервать"));
     AddStopButton(btnStop);
-    buttons->addWidget(btnStop);
-    buttons->addStretch(1);
+    buttons->addWidget(btnStop, 1, 1);
+    buttons->setColumnStretch(2, 1);
 
     QGroupBox *notifications = Section(this, "Отчет о реализации маркированного товара (ФФД 1.2)", grid, buttons);
     edtFirstNotification = NumberEdit(notifications, "edtFirstNotification", "Номер первого уведомления для выгрузки");
@@ -155,18 +154,17 @@ TfmFNArchive::TfmFNArchive(QWidget *parent) : TLoopPage(parent)
     chkDownloadAll = new QCheckBox(GetRes("Выгрузить все уведомления"), notifications);
     chkDownloadAll->setObjectName(QStringLiteral("chkDownloadAll"));
     chkDownloadAll->setChecked(true);
-    grid->addWidget(chkDownloadAll, 2, 0, 1, 2);
-    grid->setColumnStretch(1, 1);
-    grid->setRowStretch(3, 1);
+    grid->addWidget(chkDownloadAll, 2, 0, 1, 3);
+    grid->setColumnStretch(2, 1);
     button = CreateButton(notifications, QStringLiteral("btnReadNotificationCount"),
                           GetRes("Запросить кол-во уведомлений"), GetRes("Запросить количество уведомлений"));
     BindOperation(button, &TfmFNArchive::btnReadNotificationCountClick);
-    buttons->addWidget(button);
+    buttons->addWidget(button, 0, 0);
     button = CreateButton(notifications, QStringLiteral("btnSaveNotifications"),
                           GetRes("Выгрузить уведомления в файл..."));
     BindOperation(button, &TfmFNArchive::btnSaveNotificationsClick);
-    buttons->addWidget(button);
-    buttons->addStretch(1);
+    buttons->addWidget(button, 0, 1);
+    buttons->setColumnStretch(2, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(archive);

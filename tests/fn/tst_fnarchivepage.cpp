@@ -278,7 +278,7 @@ void TstFNArchivePage::archiveLastBelowFirst()
     QCOMPARE(Device().CallCount(Method::FNBeginReadArchive), 0);
     // The last document's number comes from the storage.
     Click(page, "btnReadLastDocumentNumber");
-    QCOMPARE(page->seLastDocumentNumber->value(), 8);
+    QCOMPARE(page->seLastDocumentNumber->value(), int(Device().FiscalStorage().archive.size()));
 }
 
 void TstFNArchivePage::notificationRanges_data()
@@ -402,7 +402,7 @@ void TstFNArchivePage::notificationCount()
     QueueNotifications(Device(), 6, 4);
     auto *page = Page<TfmFNArchive>();
     QVERIFY(!page->edtFirstNotification->isEnabled());
-    QTest::mouseClick(page->chkDownloadAll, Qt::LeftButton);
+    page->chkDownloadAll->click();
     QVERIFY(page->edtFirstNotification->isEnabled());
     Click(page, "btnReadNotificationCount");
     QCOMPARE(page->edtFirstNotification->text(), QStringLiteral("6"));
