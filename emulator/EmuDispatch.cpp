@@ -62,7 +62,7 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuTextPrintMethods,
                           EmuFontMethods, EmuWareMethods,
                           EmuReceipt10Methods,
-                          EmuGraphicsMethods})
+                          EmuGraphicsMethods, EmuArchiveMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

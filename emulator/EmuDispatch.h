@@ -18,6 +18,24 @@
 
 class TEmuWorld;
 
+// A fiscal storage document the driver read for its archive file, as it
+// was when read.
+struct TEmuArchiveItem {
+    int number = 0;
+    int type = 0;
+    quint32 fiscalSign = 0;
+    QByteArray tlv;          // every tag, as FNReadFiscalDocumentTLV gives them in turn
+    QString text;            // as FNGetDocumentAsString gives it
+    bool productCode = false; // a tag 1162 among its tags
+};
+
+// The archive reading a control instance keeps between FNBeginReadArchive
+// and FNSaveArchive.
+struct TEmuArchiveReading {
+    QString fsSerial;
+    QList<TEmuArchiveItem> items;
+};
+
 // The property values of one control instance.
 class TEmuProps {
 public:
@@ -29,11 +47,14 @@ public:
     // When the property was last set: later sets give greater numbers, a
     // property never set gives 0.
     quint64 SetOrder(Prop id) const { return FSetOrder[std::size_t(id)]; }
+    // What the instance read of the fiscal storage archive.
+    TEmuArchiveReading &ArchiveReading() { return FArchive; }
 
 private:
     std::array<QVariant, PropCount> FValues;
     std::array<quint64, PropCount> FSetOrder{};
     quint64 FSetCount = 0;
+    TEmuArchiveReading FArchive;
 };
 
 enum class TEmuAccess {
@@ -140,6 +161,7 @@ std::span<const TEmuMethodDef> EmuReceiptMethods();
 std::span<const TEmuMethodDef> EmuReceipt10Methods();
 std::span<const TEmuMethodDef> EmuMarkingMethods();
 std::span<const TEmuMethodDef> EmuNotificationMethods();
+std::span<const TEmuMethodDef> EmuArchiveMethods();
 std::span<const TEmuMethodDef> EmuServiceSetupMethods();
 std::span<const TEmuMethodDef> EmuNetworkMethods();
 std::span<const TEmuMethodDef> EmuServiceMethods();

@@ -663,6 +663,11 @@ const TEmuMethodDef kMethods[] = {
 
 std::span<const TEmuMethodDef> EmuFNDocumentMethods() { return kMethods; }
 
+QString emu::FsDocumentText(const TEmuState &s, const TEmuFsDocument &doc, bool withNumbers)
+{
+    return DocumentText(s, doc, withNumbers).join(QStringLiteral("\r\n"));
+}
+
 QString emu::FiscalBarcodeText(const TEmuState &s, const TEmuFsDocument &doc)
 {
     const qlonglong kopecks = doc.data.value(QStringLiteral("Summ1")).toLongLong();

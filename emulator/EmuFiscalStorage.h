@@ -69,6 +69,9 @@ QByteArray FsOperatorSign(const TEmuFsDocument &doc);
 // time, number, its values by type, the tags sent while it was open, then
 // the storage's number and the document's fiscal sign.
 QList<TEmuTag> FsDocumentTags(const TEmuState &s, const TEmuFsDocument &doc);
+// An archived document as FNGetDocumentAsString gives it: its type, then
+// one line a tag (with the tag numbers when asked for), CR LF between lines.
+QString FsDocumentText(const TEmuState &s, const TEmuFsDocument &doc, bool withNumbers);
 // The fiscal storage as the preset leaves it (tables already at the preset's
 // values; the device's serial number set).
 void FsApplyPreset(TEmuState &s, TEmuPreset preset, const QDateTime &now);

@@ -108,7 +108,8 @@ int FNReadNotificationBlock(TEmuCall &call)
     return ResOk;
 }
 
-// Only the oldest notification is confirmed, and only with its CRC.
+// Any notification held is confirmed by its number and CRC; the others
+// keep their order.
 int FNConfirmNotificationRead(TEmuCall &call)
 {
     if (const int code = Prepare(call))
@@ -116,12 +117,16 @@ int FNConfirmNotificationRead(TEmuCall &call)
     TEmuFsState &fs = call.State().fs;
     if (fs.notifications.isEmpty())
         return FsNoData;
-    const TEmuNotification &first = fs.notifications.first();
-    if (call.Int(Prop::NotificationNumber) != first.number
-        || call.Int(Prop::CheckSum) != int(NotificationCRC(first.data)))
-        return FsBadParameter;
-    fs.notifications.removeFirst();
-    return ResOk;
+    const int number = call.Int(Prop::NotificationNumber);
+    for (qsizetype i = 0; i < fs.notifications.size(); ++i) {
+        if (fs.notifications[i].number != number)
+            continue;
+        if (call.Int(Prop::CheckSum) != int(NotificationCRC(fs.notifications[i].data)))
+            return FsBadParameter;
+        fs.notifications.removeAt(i);
+        return ResOk;
+    }
+    return FsBadParameter;
 }
 
 int FNGetKMServerExchangeStatus(TEmuCall &call)

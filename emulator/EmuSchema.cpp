@@ -204,13 +204,14 @@ const QList<TEmuTableDef> &Tables()
         {kServiceTable, QStringLiteral("Сервисные настройки"), 1,
          [] {
              QVector<TEmuFieldDef> fields;
-             for (int f = 1; f <= 15; ++f)
+             for (int f = 1; f <= kServiceFfdVersionField; ++f)
                  fields.append(TEmuFieldDef{QStringLiteral("Резерв %1").arg(f), false, 1, 0, 255});
              fields[6] = Num("Узкая чековая лента", 1, 0, 1);
              fields[9] = Num("Таймаут ФН, с", 1, 0, 255);
              fields[10] = Num("Чувствительность датчика чековой ленты", 1, 0, 255);
              fields[13] = Num("Обход ошибки ФН", 1, 0, 1);
              fields[14] = Num("Вывод журнала", 1, 0, 3);
+             fields[kServiceFfdVersionField - 1] = Num("Версия ФФД", 1, 0, 4);
              return fields;
          }(),
          [](int, int field) -> QVariant { return qlonglong(field == 10 ? 30 : field == 11 ? 130 : 0); },
@@ -300,8 +301,24 @@ int ConvertFieldValue(const TEmuFieldDef &field, const QString &text, QVariant &
     return ResOk;
 }
 
+namespace {
+
+// The FFD version of the classic model's service table is the one value
+// kept in the regional settings.
+void SharedCell(const TEmuState &state, int &table, int &field)
+{
+    if (table == kServiceTable && field == kServiceFfdVersionField
+        && ModelDef(state.model).kind == TEmuModel::Classic) {
+        table = kRegionalTable;
+        field = kFfdVersionField;
+    }
+}
+
+} // namespace
+
 QVariant CellOf(const TEmuState &state, int table, int row, int field)
 {
+    SharedCell(state, table, field);
     const auto it = state.tables.constFind(table);
     if (it == state.tables.constEnd() || row < 1 || row > it->size())
         return QVariant();
@@ -311,6 +328,7 @@ QVariant CellOf(const TEmuState &state, int table, int row, int field)
 
 bool SetCellOf(TEmuState &state, int table, int row, int field, const QVariant &value)
 {
+    SharedCell(state, table, field);
     auto it = state.tables.find(table);
     if (it == state.tables.end() || row < 1 || row > it->size())
         return false;

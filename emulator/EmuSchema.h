@@ -65,6 +65,8 @@ constexpr int kCoreAutomatTable = 16;
 // The service settings of the classic model, written with the service
 // password only (EmuServiceRaw.cpp).
 constexpr int kServiceTable = 10;
+// Its FFD version field: one stored value with the regional settings' (17, 17).
+constexpr int kServiceFfdVersionField = 29;
 // The main board's table of the models other than the cash core.
 constexpr int kMainBoardTable = 14;
 // The network tables: Ethernet and RNDIS addresses (table 16, which the

@@ -8,6 +8,7 @@ ZENTOR_PACKAGES=(
   qt6-serialport-dev qtkeychain-qt6-dev libgl-dev qt6-translations-l10n locales
   libbenchmark-dev
   libsqlite3-dev
+  zlib1g-dev
   dbus-daemon
   xvfb xauth
   fonts-dejavu-core libzint-dev libzxing-dev

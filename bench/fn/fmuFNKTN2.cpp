@@ -10,6 +10,7 @@
 #include "untFNForm.h"
 #include "untGS1.h"
 #include "untKTNCodes.h"
+#include "untNotificationBlocks.h"
 #include "untPageLayout.h"
 
 #include <QCheckBox>
@@ -20,9 +21,6 @@
 #include <QRadioButton>
 
 namespace {
-
-// Result of a block read when no data are left.
-constexpr int kNoMoreData = 8;
 
 enum : int { kTagMeasureUnit = 2108, kTagQuantity = 1023, kTagFraction = 1291, kTagNumerator = 1293,
              kTagDenominator = 1294 };
@@ -326,41 +324,19 @@ void TfmFNKTN2::btnFNReadNotificationBlockClick()
     });
 }
 
-// The blocks of one notification, from its start: the reading ends when the
-// data reach (or pass) the size announced, on an empty block, or when no
-// data are left.
+// The blocks of one notification, from its start; no checksum when the
+// reading ended with no data left.
 void TfmFNKTN2::ReadNotification()
 {
     RunOperation([this] {
         FLines.Clear();
-        TDriver &d = Driver();
-        QByteArray data;
-        int number = 0;
-        bool noMoreData = false;
-        for (;;) {
-            const int code = d.FNReadNotificationBlock();
-            if (code == kNoMoreData) {
-                noMoreData = true;
-                break;
-            }
-            Check(code);
-            if (data.isEmpty() && d.DataOffset() != 0)
-                break;
-            const int expected = d.NotificationSize();
-            number = d.NotificationNumber();
-            const QByteArray block = StringToBytes(d.DataBlock());
-            if (block.isEmpty())
-                break;
-            data += block;
-            if (data.size() >= expected)
-                break;
-        }
-        const int crc = noMoreData || data.isEmpty() ? 0 : NotificationCRC(data);
-        FLines.Add(GetRes("Уведомление: ") + Num(number));
+        const TNotificationBlocks read = ReadNotificationBlocks(Driver());
+        const int crc = read.Complete() ? NotificationCRC(read.data) : 0;
+        FLines.Add(GetRes("Уведомление: ") + Num(read.number));
         FLines.Add(GetRes("CRC: ") + Num(crc));
         FLines.Add(GetRes("Данные:"));
-        FLines.Add(StrToHex(data));
-        edtNotificationNumber->setText(Num(number));
+        FLines.Add(StrToHex(read.data));
+        edtNotificationNumber->setText(Num(read.number));
         edtCheckSum->setText(Num(crc));
     });
 }

@@ -1,6 +1,7 @@
 #include "untFNPages.h"
 
 #include "fmuFN.h"
+#include "fmuFNArchive.h"
 #include "fmuFNAgent.h"
 #include "fmuFNCheckAttributes.h"
 #include "fmuFNData.h"
@@ -23,6 +24,7 @@ void RegisterFNPages()
     AddGroupPage(kGroupFNService, 1, PageFactory<TfmFNFiscalization>());
     AddGroupPage(kGroupFNService, 2, PageFactory<TfmFNData>());
     AddGroupPage(kGroupFNService, 3, PageFactory<TfmFNOFD>());
+    AddGroupPage(kGroupFNService, 4, PageFactory<TfmFNArchive>());
     AddGroupPage(kGroupFNReceipts, 0, PageFactory<TfmFNOperation>());
     AddGroupPage(kGroupFNReceipts, 1, PageFactory<TfmFNCheckAttributes>());
     AddGroupPage(kGroupFNReceipts, 2, PageFactory<TfmFNTag>());

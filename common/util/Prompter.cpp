@@ -72,6 +72,17 @@ public:
         return QFileDialog::getSaveFileName(parent, caption, dir, filter);
     }
 
+    TSaveFileChoice SaveFileChoice(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter, int initialFilter) override
+    {
+        const QStringList filters = filter.split(QStringLiteral(";;"));
+        QString selected = filters.value(initialFilter);
+        TSaveFileChoice choice;
+        choice.fileName = QFileDialog::getSaveFileName(parent, caption, dir, filter, &selected);
+        choice.filterIndex = qMax(0, int(filters.indexOf(selected)));
+        return choice;
+    }
+
     QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override
     {
         return QFileDialog::getExistingDirectory(parent, caption, dir);

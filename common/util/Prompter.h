@@ -17,6 +17,14 @@ class QWidget;
 enum class TPromptButton { Ok, Cancel, Yes, No, Abort, Retry, Ignore };
 enum class TPromptKind { Information, Warning, Error, Question };
 
+// What a save dialog that offers several file kinds returned: the name
+// (empty when cancelled) and the 0-based position of the chosen filter
+// among the ";;"-separated filters offered.
+struct TSaveFileChoice {
+    QString fileName;
+    int filterIndex = 0;
+};
+
 class IPrompter {
 public:
     virtual ~IPrompter() = default;
@@ -32,6 +40,10 @@ public:
                                  const QString &filter) = 0;
     virtual QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                                  const QString &filter) = 0;
+    // A save dialog that also reports the filter chosen; InitialFilter is
+    // the position of the filter selected at first.
+    virtual TSaveFileChoice SaveFileChoice(QWidget *parent, const QString &caption, const QString &dir,
+                                           const QString &filter, int initialFilter = 0) = 0;
     virtual QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) = 0;
     // The computer chooser: an editable list of computer names (Names
     // offered, Current shown first); the name chosen, an empty string when

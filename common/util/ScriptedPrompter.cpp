@@ -38,7 +38,7 @@ TPromptButton TScriptedPrompter::Message(QWidget *, TPromptKind kind, const QStr
                                          const QString &text, std::initializer_list<TPromptButton> buttons,
                                          std::optional<TPromptButton> defaultButton)
 {
-    FRecords.append({TPromptDialog::Message, kind, caption, text, defaultButton, {}});
+    FRecords.append({TPromptDialog::Message, kind, caption, text, defaultButton, {}, {}});
     const QList<TPromptButton> offered = PromptButtons(kind, buttons);
     if (offered == QList<TPromptButton>{TPromptButton::Ok})
         return TPromptButton::Ok;
@@ -57,7 +57,7 @@ TPromptButton TScriptedPrompter::Message(QWidget *, TPromptKind kind, const QStr
 
 QString TScriptedPrompter::FileAnswer(TPromptDialog dialog, const QString &caption, const QString &dir)
 {
-    FRecords.append({dialog, TPromptKind::Question, caption, dir, std::nullopt, {}});
+    FRecords.append({dialog, TPromptKind::Question, caption, dir, std::nullopt, {}, {}});
     if (FAnswers.isEmpty() || !std::holds_alternative<QString>(FAnswers.first())) {
         FUnexpected << QStringLiteral("file dialog without a scripted name: %1").arg(caption);
         return {};
@@ -75,6 +75,24 @@ QString TScriptedPrompter::SaveFileName(QWidget *, const QString &caption, const
     return FileAnswer(TPromptDialog::SaveFile, caption, dir);
 }
 
+TScriptedPrompter &TScriptedPrompter::AnswerSaveFile(const QString &fileName, int filterIndex)
+{
+    FAnswers.append(TSaveFileChoice{fileName, filterIndex});
+    return *this;
+}
+
+TSaveFileChoice TScriptedPrompter::SaveFileChoice(QWidget *, const QString &caption, const QString &dir,
+                                                  const QString &filter, int)
+{
+    TPromptRecord record{TPromptDialog::SaveFile, TPromptKind::Question, caption, dir, std::nullopt, {}, filter};
+    FRecords.append(record);
+    if (FAnswers.isEmpty() || !std::holds_alternative<TSaveFileChoice>(FAnswers.first())) {
+        FUnexpected << QStringLiteral("save dialog without a scripted name and filter: %1").arg(caption);
+        return {};
+    }
+    return std::get<TSaveFileChoice>(FAnswers.takeFirst());
+}
+
 QString TScriptedPrompter::ExistingDirectory(QWidget *, const QString &caption, const QString &dir)
 {
     return FileAnswer(TPromptDialog::Directory, caption, dir);
@@ -89,7 +107,7 @@ TScriptedPrompter &TScriptedPrompter::AnswerComputer(const QString &name)
 QString TScriptedPrompter::ComputerName(QWidget *, const QString &caption, const QStringList &names,
                                         const QString &current)
 {
-    FRecords.append({TPromptDialog::ComputerName, TPromptKind::Question, caption, current, std::nullopt, names});
+    FRecords.append({TPromptDialog::ComputerName, TPromptKind::Question, caption, current, std::nullopt, names, {}});
     if (FAnswers.isEmpty() || !std::holds_alternative<QString>(FAnswers.first())) {
         FUnexpected << QStringLiteral("computer chooser without a scripted name: %1").arg(caption);
         return {};
@@ -105,7 +123,7 @@ TScriptedPrompter &TScriptedPrompter::AnswerFont(const std::optional<QFont> &fon
 
 std::optional<QFont> TScriptedPrompter::ChooseFont(QWidget *, const QString &caption, const QFont &initial)
 {
-    FRecords.append({TPromptDialog::Font, TPromptKind::Question, caption, initial.family(), std::nullopt, {}});
+    FRecords.append({TPromptDialog::Font, TPromptKind::Question, caption, initial.family(), std::nullopt, {}, {}});
     if (FAnswers.isEmpty() || !std::holds_alternative<std::optional<QFont>>(FAnswers.first())) {
         FUnexpected << QStringLiteral("font dialog without a scripted font: %1").arg(caption);
         return std::nullopt;

@@ -23,6 +23,7 @@ struct TPromptRecord {
     QString text;                                 // message text, or the file dialog's folder
     std::optional<TPromptButton> defaultButton;   // of a message box, as asked for
     QStringList items;                            // the names a computer chooser offered
+    QString filter;                               // the filters a file dialog offered
 };
 
 class TScriptedPrompter : public IPrompter {
@@ -36,6 +37,9 @@ public:
     // dialog (empty: the user cancels).
     TScriptedPrompter &Answer(TPromptButton button);
     TScriptedPrompter &AnswerFile(const QString &fileName);
+    // Queues the name and the filter position the next save dialog that
+    // reports its filter returns (an empty name: the user cancels).
+    TScriptedPrompter &AnswerSaveFile(const QString &fileName, int filterIndex);
     // Queues the name the next computer chooser returns (empty: the user cancels).
     TScriptedPrompter &AnswerComputer(const QString &name);
     // Queues the font the next font dialog returns (nothing: the user cancels).
@@ -56,6 +60,8 @@ public:
                          const QString &filter) override;
     QString SaveFileName(QWidget *parent, const QString &caption, const QString &dir,
                          const QString &filter) override;
+    TSaveFileChoice SaveFileChoice(QWidget *parent, const QString &caption, const QString &dir,
+                                   const QString &filter, int initialFilter = 0) override;
     QString ExistingDirectory(QWidget *parent, const QString &caption, const QString &dir) override;
     QString ComputerName(QWidget *parent, const QString &caption, const QStringList &names,
                          const QString &current) override;
@@ -64,7 +70,7 @@ public:
 private:
     QString FileAnswer(TPromptDialog dialog, const QString &caption, const QString &dir);
 
-    using TAnswer = std::variant<TPromptButton, QString, std::optional<QFont>>;
+    using TAnswer = std::variant<TPromptButton, QString, std::optional<QFont>, TSaveFileChoice>;
     QList<TAnswer> FAnswers;
     QList<TPromptRecord> FRecords;
     QStringList FUnexpected;

@@ -89,7 +89,7 @@ private slots:
         QTest::newRow("cash core ofd at 14") << TEmuModel::CashCore << 14 << 0 << "Параметры ОФД" << 1 << 6;
         QTest::newRow("cash core has no 18") << TEmuModel::CashCore << 18 << 93 << "" << 0 << 0;
         QTest::newRow("print form") << TEmuModel::Classic << 8 << 0 << "Форма печати" << 1 << 24;
-        QTest::newRow("service settings") << TEmuModel::Classic << 10 << 0 << "Сервисные настройки" << 1 << 15;
+        QTest::newRow("service settings") << TEmuModel::Classic << 10 << 0 << "Сервисные настройки" << 1 << 29;
         QTest::newRow("no service settings without storage") << TEmuModel::FiscalMemory << 10 << 93 << "" << 0 << 0;
     }
     void tableStruct()
