@@ -6332,5 +6332,241 @@ Are you sure you want to continue?</translation>
         <source>строка</source>
         <translation>line</translation>
     </message>
+    <message>
+        <source>Архив ФН</source>
+        <translation>FN archive</translation>
+    </message>
+    <message>
+        <source>Выгрузка архива ФН (для ЦРПТ)</source>
+        <translation>FN archive export (for CRPT)</translation>
+    </message>
+    <message>
+        <source>Номер первого ФД:</source>
+        <translation>First document No.:</translation>
+    </message>
+    <message>
+        <source>Номер последнего ФД:</source>
+        <translation>Last document No.:</translation>
+    </message>
+    <message>
+        <source>Включать только чеки с тегом 1162</source>
+        <translation>Only receipts with tag 1162</translation>
+    </message>
+    <message>
+        <source>Прочитать номер последнего ФД</source>
+        <translation>Read last document number</translation>
+    </message>
+    <message>
+        <source>Прочитать и сохранить архив ФН в файл...</source>
+        <translation>Read and save FN archive to file...</translation>
+    </message>
+    <message>
+        <source>Сохранить архив ФН в файл</source>
+        <translation>Save FN archive to file</translation>
+    </message>
+    <message>
+        <source>Отчет о реализации маркированного товара (ФФД 1.2)</source>
+        <translation>Report on sold marked goods (FFD 1.2)</translation>
+    </message>
+    <message>
+        <source>Номер первого уведомления для выгрузки</source>
+        <translation>Number of the first notification to export</translation>
+    </message>
+    <message>
+        <source>Количество уведомлений для выгрузки</source>
+        <translation>Number of notifications to export</translation>
+    </message>
+    <message>
+        <source>Номер первого увед.:</source>
+        <translation>First notification No.:</translation>
+    </message>
+    <message>
+        <source>Кол-во уведомлений:</source>
+        <translation>Notification count:</translation>
+    </message>
+    <message>
+        <source>Выгрузить все уведомления</source>
+        <translation>Export all notifications</translation>
+    </message>
+    <message>
+        <source>Запросить кол-во уведомлений</source>
+        <translation>Request notification count</translation>
+    </message>
+    <message>
+        <source>Запросить количество уведомлений</source>
+        <translation>Request the number of notifications</translation>
+    </message>
+    <message>
+        <source>Выгрузить уведомления в файл...</source>
+        <translation>Export notifications to file...</translation>
+    </message>
+    <message>
+        <source>Отчет о считывании ФД (*.crpt)</source>
+        <translation>Document reading report (*.crpt)</translation>
+    </message>
+    <message>
+        <source>Отчет о считывании ФД (*.txt)</source>
+        <translation>Document reading report (*.txt)</translation>
+    </message>
+    <message>
+        <source>Номер последнего документа не может быть меньше номера первого документа</source>
+        <translation>The last document number cannot be less than the first document number</translation>
+    </message>
+    <message>
+        <source>Файл успешно сохранен</source>
+        <translation>File saved successfully</translation>
+    </message>
+    <message>
+        <source>Отчет о реализации маркированного товара</source>
+        <translation>Report on sold marked goods</translation>
+    </message>
+    <message>
+        <source>Нет ни одного уведомления</source>
+        <translation>There are no notifications</translation>
+    </message>
+    <message>
+        <source>Изображение</source>
+        <translation>Image</translation>
+    </message>
+    <message>
+        <source>Буфер расшир. графики</source>
+        <translation>Extended graphics buffer</translation>
+    </message>
+    <message>
+        <source>Буфер графики 512</source>
+        <translation>Graphics 512 buffer</translation>
+    </message>
+    <message>
+        <source>Графический буфер:</source>
+        <translation>Graphics buffer:</translation>
+    </message>
+    <message>
+        <source>№ первой строки:</source>
+        <translation>First line No.:</translation>
+    </message>
+    <message>
+        <source>№ посл. строки:</source>
+        <translation>Last line No.:</translation>
+    </message>
+    <message>
+        <source>Коэф. верт. масшт.:</source>
+        <translation>Vert. scale factor:</translation>
+    </message>
+    <message>
+        <source>Коэф. гориз. масшт.:</source>
+        <translation>Horiz. scale factor:</translation>
+    </message>
+    <message>
+        <source>Открыть файл</source>
+        <translation>Open file</translation>
+    </message>
+    <message>
+        <source>Монохромизировать1</source>
+        <translation>Monochrome 1</translation>
+    </message>
+    <message>
+        <source>Монохромизировать2</source>
+        <translation>Monochrome 2</translation>
+    </message>
+    <message>
+        <source>Загрузка изображения</source>
+        <translation>Load image</translation>
+    </message>
+    <message>
+        <source>Расширенная загрузка</source>
+        <translation>Extended loading</translation>
+    </message>
+    <message>
+        <source>Загрузка одной командой</source>
+        <translation>Load in one command</translation>
+    </message>
+    <message>
+        <source>Загрузка графики 512</source>
+        <translation>Load graphics 512</translation>
+    </message>
+    <message>
+        <source>Печать изображения</source>
+        <translation>Print image</translation>
+    </message>
+    <message>
+        <source>Расширенная печать</source>
+        <translation>Extended print</translation>
+    </message>
+    <message>
+        <source>Печать с масштабир.</source>
+        <translation>Print scaled</translation>
+    </message>
+    <message>
+        <source>Печать графики 512</source>
+        <translation>Print graphics 512</translation>
+    </message>
+    <message>
+        <source>Максимальная длина команды устройства (%1 байт) меньше блока из одной строки (%2 байт)</source>
+        <translation>The device&apos;s maximum command length (%1 bytes) is less than a block of one line (%2 bytes)</translation>
+    </message>
+    <message>
+        <source>Изображение из файла</source>
+        <translation>Image from file</translation>
+    </message>
+    <message>
+        <source>Файл:</source>
+        <translation>File:</translation>
+    </message>
+    <message>
+        <source>Центрировать</source>
+        <translation>Centre</translation>
+    </message>
+    <message>
+        <source>Прогресс</source>
+        <translation>Progress</translation>
+    </message>
+    <message>
+        <source>Номер первой строки:</source>
+        <translation>First line number:</translation>
+    </message>
+    <message>
+        <source>Номер последней строки:</source>
+        <translation>Last line number:</translation>
+    </message>
+    <message>
+        <source>Загрузить из файла</source>
+        <translation>Load from file</translation>
+    </message>
+    <message>
+        <source>Линия</source>
+        <translation>Line</translation>
+    </message>
+    <message>
+        <source>Данные, Hex:</source>
+        <translation>Data, hex:</translation>
+    </message>
+    <message>
+        <source>Количество, 0..65535:</source>
+        <translation>Count, 0..65535:</translation>
+    </message>
+    <message>
+        <source>Переворачивать байты</source>
+        <translation>Swap bytes</translation>
+    </message>
+    <message>
+        <source>Количество линий:</source>
+        <translation>Number of lines:</translation>
+    </message>
+    <message>
+        <source>Длина линии, байт:</source>
+        <translation>Line length, bytes:</translation>
+    </message>
+    <message>
+        <source>Печать линии</source>
+        <translation>Print line</translation>
+    </message>
+    <message>
+        <source>Печать черной линии</source>
+        <translation>Print black line</translation>
+    </message>
+    <message>
+        <source>Неверная длина линии</source>
+        <translation>Invalid line length</translation>
+    </message>
 </context>
 </TS>
