@@ -8,6 +8,7 @@
 #include "untTextPages.h"
 #include "untRegisterPages.h"
 #include "untReceiptPages.h"
+#include "untPeripheralPages.h"
 
 void RegisterAllPages()
 {
@@ -19,4 +20,5 @@ void RegisterAllPages()
     RegisterTextPages();
     RegisterRegisterPages();
     RegisterReceiptPages();
+    RegisterPeripheralPages();
 }

@@ -61,7 +61,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuPrintServerMethods, EmuPingMethods,
                           EmuTextPrintMethods,
                           EmuFontMethods, EmuWareMethods,
-                          EmuReceipt10Methods})
+                          EmuReceipt10Methods,
+                          EmuReceiptDbMethods, EmuPeripheralMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;
