@@ -16,7 +16,7 @@ struct TEmuPeripheralState {
     bool receiptAtEntry = false;
     bool receiptAtExit = false;
     bool receiptHeld = false;
-    bool screenOpen = false;
+    bool screenOpen = true;
     // Transient: the device refused the last command it took (IBM status
     // byte 1, bit 7).
     bool lastRejected = false;
