@@ -15,20 +15,20 @@ namespace {
 
 // The texts of bits 0..7 of the status bytes; bytes 4 and 6 have none.
 const char *const kBitTexts[8][8] = {
-    {QT_TRID_NOOP("Command complete"), QT_TRID_NOOP("Cash receipt right home position"), QT_TRID_NOOP("Left home position"), QT_TRID_NOOP("Document right home position"),
-     QT_TRID_NOOP("Reserved. Always 0"), QT_TRID_NOOP("Ribbon cover open"), QT_TRID_NOOP("Cash receipt print error"), QT_TRID_NOOP("Command reject")},
-    {QT_TRID_NOOP("Document ready"), QT_TRID_NOOP("Document present under the front sensor"), QT_TRID_NOOP("Document present under the top sensor"),
-     QT_TRID_NOOP("Reserved. Always equals 1"), QT_TRID_NOOP("Print buffer held"), QT_TRID_NOOP("Open throat position"), QT_TRID_NOOP("Buffer empty"), QT_TRID_NOOP("Buffer Full")},
-    {QT_TRID_NOOP("Memory sector is full"), QT_TRID_NOOP("Home error"), QT_TRID_NOOP("Document error"), QT_TRID_NOOP("Flash EPROM load error or MCT load error"),
-     QT_TRID_NOOP("Reserved. Always equals 0"), QT_TRID_NOOP("User flash storage sector is full"), QT_TRID_NOOP("Firmware error"), QT_TRID_NOOP("Command complete")},
+    {QT_TRANSLATE_NOOP("TravonTst", "Command complete"), QT_TRANSLATE_NOOP("TravonTst", "Cash receipt right home position"), QT_TRANSLATE_NOOP("TravonTst", "Left home position"), QT_TRANSLATE_NOOP("TravonTst", "Document right home position"),
+     QT_TRANSLATE_NOOP("TravonTst", "Reserved. Always 0"), QT_TRANSLATE_NOOP("TravonTst", "Ribbon cover open"), QT_TRANSLATE_NOOP("TravonTst", "Cash receipt print error"), QT_TRANSLATE_NOOP("TravonTst", "Command reject")},
+    {QT_TRANSLATE_NOOP("TravonTst", "Document ready"), QT_TRANSLATE_NOOP("TravonTst", "Document present under the front sensor"), QT_TRANSLATE_NOOP("TravonTst", "Document present under the top sensor"),
+     QT_TRANSLATE_NOOP("TravonTst", "Reserved. Always equals 1"), QT_TRANSLATE_NOOP("TravonTst", "Print buffer held"), QT_TRANSLATE_NOOP("TravonTst", "Open throat position"), QT_TRANSLATE_NOOP("TravonTst", "Buffer empty"), QT_TRANSLATE_NOOP("TravonTst", "Buffer Full")},
+    {QT_TRANSLATE_NOOP("TravonTst", "Memory sector is full"), QT_TRANSLATE_NOOP("TravonTst", "Home error"), QT_TRANSLATE_NOOP("TravonTst", "Document error"), QT_TRANSLATE_NOOP("TravonTst", "Flash EPROM load error or MCT load error"),
+     QT_TRANSLATE_NOOP("TravonTst", "Reserved. Always equals 0"), QT_TRANSLATE_NOOP("TravonTst", "User flash storage sector is full"), QT_TRANSLATE_NOOP("TravonTst", "Firmware error"), QT_TRANSLATE_NOOP("TravonTst", "Command complete")},
     {},
-    {QT_TRID_NOOP("Printer ID Request Address command"), QT_TRID_NOOP("EC Level"), QT_TRID_NOOP("MICR Read"), QT_TRID_NOOP("MCT Read"), QT_TRID_NOOP("User flash read"),
-     QT_TRID_NOOP("Reserved. Defaults to 1"), QT_TRID_NOOP("Reserved"), QT_TRID_NOOP("Reserved")},
+    {QT_TRANSLATE_NOOP("TravonTst", "Printer ID Request Address command"), QT_TRANSLATE_NOOP("TravonTst", "EC Level"), QT_TRANSLATE_NOOP("TravonTst", "MICR Read"), QT_TRANSLATE_NOOP("TravonTst", "MCT Read"), QT_TRANSLATE_NOOP("TravonTst", "User flash read"),
+     QT_TRANSLATE_NOOP("TravonTst", "Reserved. Defaults to 1"), QT_TRANSLATE_NOOP("TravonTst", "Reserved"), QT_TRANSLATE_NOOP("TravonTst", "Reserved")},
     {},
-    {QT_TRID_NOOP("Station selection low order bit"), QT_TRID_NOOP("Reserved"), QT_TRID_NOOP("Reserved"), QT_TRID_NOOP("Cash drawer status"), QT_TRID_NOOP("Print key pressed"),
-     QT_TRID_NOOP("Reserved. Defaults to 1"), QT_TRID_NOOP("Station Selection high order bit"), QT_TRID_NOOP("Document feed error")},
-    {QT_TRID_NOOP("Fiscal offline mode"), QT_TRID_NOOP("Fiscal offline mode"), QT_TRID_NOOP("Fiscal offline mode"), QT_TRID_NOOP("Reserved"), QT_TRID_NOOP("Reserved"), QT_TRID_NOOP("Reserved"),
-     QT_TRID_NOOP("Reserved"), QT_TRID_NOOP("Reserved")},
+    {QT_TRANSLATE_NOOP("TravonTst", "Station selection low order bit"), QT_TRANSLATE_NOOP("TravonTst", "Reserved"), QT_TRANSLATE_NOOP("TravonTst", "Reserved"), QT_TRANSLATE_NOOP("TravonTst", "Cash drawer status"), QT_TRANSLATE_NOOP("TravonTst", "Print key pressed"),
+     QT_TRANSLATE_NOOP("TravonTst", "Reserved. Defaults to 1"), QT_TRANSLATE_NOOP("TravonTst", "Station Selection high order bit"), QT_TRANSLATE_NOOP("TravonTst", "Document feed error")},
+    {QT_TRANSLATE_NOOP("TravonTst", "Fiscal offline mode"), QT_TRANSLATE_NOOP("TravonTst", "Fiscal offline mode"), QT_TRANSLATE_NOOP("TravonTst", "Fiscal offline mode"), QT_TRANSLATE_NOOP("TravonTst", "Reserved"), QT_TRANSLATE_NOOP("TravonTst", "Reserved"), QT_TRANSLATE_NOOP("TravonTst", "Reserved"),
+     QT_TRANSLATE_NOOP("TravonTst", "Reserved"), QT_TRANSLATE_NOOP("TravonTst", "Reserved")},
 };
 
 QString Separator() { return QString(37, QLatin1Char('-')); }
@@ -178,8 +178,8 @@ void TfmIBMPrinter::btnGetIBMStatusClick()
     lines << ibm::StatusBytes(bytes);
     const int flags = d.IBMFlags();
     lines << QStringLiteral("%1: %2").arg(GetRes("Флаги")).arg(flags);
-    const char *const flagTexts[] = {QT_TRID_NOOP("Сериализована"), QT_TRID_NOOP("Фискализирована"), QT_TRID_NOOP("Активизирована"), QT_TRID_NOOP("Смена открыта"),
-                                     QT_TRID_NOOP("24 часа кончились")};
+    const char *const flagTexts[] = {QT_TRANSLATE_NOOP("TravonTst", "Сериализована"), QT_TRANSLATE_NOOP("TravonTst", "Фискализирована"), QT_TRANSLATE_NOOP("TravonTst", "Активизирована"), QT_TRANSLATE_NOOP("TravonTst", "Смена открыта"),
+                                     QT_TRANSLATE_NOOP("TravonTst", "24 часа кончились")};
     for (int bit = 0; bit < 5; ++bit)
         lines << ibm::FlagText((flags >> bit) & 1, GetRes(flagTexts[bit]));
     lines << ibm::StatusBits(bytes);
