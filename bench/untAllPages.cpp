@@ -10,6 +10,7 @@
 #include "untRegisterPages.h"
 #include "untReceiptPages.h"
 #include "untTestReceiptPages.h"
+#include "untPeripheralPages.h"
 
 void RegisterAllPages()
 {
@@ -23,4 +24,5 @@ void RegisterAllPages()
     RegisterReceiptPages();
     RegisterTestReceiptPages();
     RegisterGraphicsPages();
+    RegisterPeripheralPages();
 }

@@ -4,6 +4,9 @@
 #include "EmuBytes.h"
 #include "EmuFirmware.h"
 #include "EmuPrinter.h"
+#include "EmuPeripherals.h"
+#include "EmuFiscalStorage.h"
+#include "EmuReceiptDB.h"
 #include "EmuResultCodes.h"
 #include "EmuSearch.h"
 #include "EmuServiceRaw.h"
@@ -55,6 +58,7 @@ TEmuBackend::~TEmuBackend()
 {
     // The ports this instance locked are free again.
     EmuReleasePortLocks(&FProps);
+    emu::ReleaseDbCursor(&FProps);
     if (TEmuStore *store = FWorld->Store())
         store->ReleasePorts(quintptr(&FProps));
 }
@@ -146,6 +150,9 @@ int TEmuBackend::Call(Method id)
     FProps.Set(Prop::ModelIndex, ModelDef(device->StateLocked().model).id);
     TEmuCall call(*FWorld, FProps, device.get());
     call.method = id;
+    // What the call archives and prints goes to the driver's receipt database.
+    const int lastArchived = emu::FsLastNumber(device->StateLocked());
+    const qint64 paperFrom = device->PaperLocked().NextSequence();
     int scripted = 0;
     const bool hasScript = device->TakeScripted(id, scripted);
     const QByteArray request = def && def->request ? def->request(call) : QByteArray();
@@ -169,6 +176,7 @@ int TEmuBackend::Call(Method id)
 
     if (call.operatorNumber != 0)
         FProps.Set(Prop::OperatorNumber, call.operatorNumber);
+    emu::NoteCommandResult(call, def, code);
     // A method without a frame of its own makes no exchange: the data last
     // sent and received stay as they were.
     QString input = FProps.Get(Prop::ECRInput).toString();
@@ -193,6 +201,8 @@ int TEmuBackend::Call(Method id)
         FExchangeOutput.clear();
         return Finish(emu::ResNoLink, input, QString());
     }
+    emu::FileNewDocuments(*FWorld, *device, lastArchived, paperFrom);
+    emu::LogDriverCall(*FWorld, id, code);
     return Finish(code, input, output);
 }
 
@@ -209,6 +219,7 @@ int TEmuBackend::CallDriver(Method id, const TEmuMethodDef &def)
         FReached = emu::EndpointOf(FProps);
         FProps.Set(Prop::Connected, true);
     }
+    emu::LogDriverCall(*FWorld, id, code);
     return Finish(code, FProps.Get(Prop::ECRInput).toString(), FProps.Get(Prop::ECROutput).toString());
 }
 

@@ -4,6 +4,7 @@
 #include "EmuFirmware.h"
 #include "EmuDispatch.h"
 #include "EmuLink.h"
+#include "EmuPeripherals.h"
 #include "EmuResultCodes.h"
 #include "EmuWorld.h"
 
@@ -39,7 +40,12 @@ int ShowProperties(TEmuCall &call)
         data.reportedPort = fw.port;
         data.fnVersion = fw.fnVersion;
         data.sdCard = fw.sdCard;
+        data.presenter = shown->State().peripherals.presenter;
+        data.ibmMode = shown->State().peripherals.ibmMode;
     }
+    const TEmuDriverSettings driver = call.World().DriverSettings();
+    data.receiptDbPath = driver.receiptDbPath;
+    data.callLog = driver.callLog;
     if (!RunEmuDialog(data))
         return emu::ResOk;
     call.Set(Prop::ConnectionType, data.connectionType);
@@ -52,8 +58,17 @@ int ShowProperties(TEmuCall &call)
     const auto device = data.connectionType == 6
                             ? call.World().FindTcp({data.ipAddress.trimmed(), data.tcpPort})
                             : call.World().FindSerial({data.comNumber, data.baudRate});
-    if (device && device == shown)
+    if (device && device == shown) {
         EmuApplyHardware(*device, data);
+        emu::ApplyPeripherals(*device, data);
+    }
+    if (data.receiptDbPath != driver.receiptDbPath || data.callLog != driver.callLog) {
+        call.World().ModifyDriverSettings([&data](TEmuDriverSettings &settings) {
+            settings.receiptDbPath = data.receiptDbPath;
+            settings.callLog = data.callLog;
+        });
+        emu::DriverLogSettingsChanged();
+    }
     if (!data.resetDevice && !data.applyPreset && !data.restartDevice)
         return emu::ResOk;
     if (!device)

@@ -680,6 +680,7 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
     o.insert(QStringLiteral("firmware"), emu::FirmwareToJson(s.firmware));
     o.insert(QStringLiteral("print"), emu::PrintStateToJson(s.print));
     emu::RegisterStateToJson(s, o);
+    o.insert(QStringLiteral("peripherals"), emu::PeripheralsToJson(s.peripherals));
     return o;
 }
 
@@ -828,6 +829,7 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
         return false;
     if (!emu::RegisterStateFromJson(o, s, error))
         return false;
+    s.peripherals = emu::PeripheralsFromJson(o.value(QStringLiteral("peripherals")).toObject());
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "EmuLinkState.h"
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
+#include "EmuPeripheralState.h"
 #include "EmuServiceState.h"
 #include "EmuGraphics.h"
 #include "EmuPaper.h"
@@ -224,6 +225,9 @@ struct TEmuState {
     TEmuCounterState counters;
     TEmuWareState wares;
     TEmuUserFont userFont;
+    // The presenter and the IBM printer mode (EmuPeripherals.cpp), saved
+    // under "peripherals".
+    TEmuPeripheralState peripherals;
     // The store compares a call's state with what it saved (memberwise, so a
     // member added above takes part without more work).
     friend bool operator==(const TEmuState &, const TEmuState &) = default;

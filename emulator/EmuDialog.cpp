@@ -96,6 +96,22 @@ public:
         chkSdCard->setObjectName(QStringLiteral("chkSdCard"));
         chkSdCard->setChecked(data.sdCard);
         form->addRow(chkSdCard);
+        chkPresenter = new QCheckBox(T("Презентер установлен"), this);
+        chkPresenter->setObjectName(QStringLiteral("chkPresenter"));
+        chkPresenter->setChecked(data.presenter);
+        form->addRow(chkPresenter);
+        chkIBMMode = new QCheckBox(T("Режим принтера IBM"), this);
+        chkIBMMode->setObjectName(QStringLiteral("chkIBMMode"));
+        chkIBMMode->setChecked(data.ibmMode);
+        form->addRow(chkIBMMode);
+        edtReceiptDBPath = new QLineEdit(data.receiptDbPath, this);
+        edtReceiptDBPath->setObjectName(QStringLiteral("edtReceiptDBPath"));
+        edtReceiptDBPath->setPlaceholderText(T("папка данных пользователя"));
+        form->addRow(T("Доп. параметры - БД чеков"), edtReceiptDBPath);
+        chkCallLog = new QCheckBox(T("Вести журнал вызовов драйвера"), this);
+        chkCallLog->setObjectName(QStringLiteral("chkCallLog"));
+        chkCallLog->setChecked(data.callLog);
+        form->addRow(chkCallLog);
 
         auto *buttons = EmuOkCancelButtons(this);
         auto *layout = new QVBoxLayout(this);
@@ -129,6 +145,10 @@ public:
         data.reportedPort = cbReportedPort->currentData().toInt();
         data.fnVersion = cbFnVersion->currentText().trimmed();
         data.sdCard = chkSdCard->isChecked();
+        data.presenter = chkPresenter->isChecked();
+        data.ibmMode = chkIBMMode->isChecked();
+        data.receiptDbPath = edtReceiptDBPath->text().trimmed();
+        data.callLog = chkCallLog->isChecked();
     }
 
 private:
@@ -145,6 +165,8 @@ private:
     QSpinBox *edtComNumber, *edtTCPPort, *edtTimeout;
     QLineEdit *edtIPAddress, *edtPassword;
     QCheckBox *chkApplyPreset, *chkResetDevice, *chkRestartDevice, *chkSdCard;
+    QCheckBox *chkPresenter, *chkIBMMode, *chkCallLog;
+    QLineEdit *edtReceiptDBPath;
 };
 
 } // namespace

@@ -62,7 +62,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuTextPrintMethods,
                           EmuFontMethods, EmuWareMethods,
                           EmuReceipt10Methods,
-                          EmuGraphicsMethods, EmuArchiveMethods})
+                          EmuGraphicsMethods, EmuArchiveMethods,
+                          EmuReceiptDbMethods, EmuPeripheralMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

@@ -189,3 +189,6 @@ std::span<const TEmuMethodDef> EmuDumpMethods();
 std::span<const TEmuMethodDef> EmuSDCardMethods();
 int EmuSdFormatCommand(TEmuCall &call, const QByteArray &data);
 bool EmuFirmwareProp(TEmuWorld &world, Prop id, QVariant &value);
+// The driver's receipt database; the presenter, IBM printer mode and user context.
+std::span<const TEmuMethodDef> EmuReceiptDbMethods();
+std::span<const TEmuMethodDef> EmuPeripheralMethods();

@@ -5,6 +5,7 @@
 // parameters and the wait for a receipt to close are device commands.
 
 #include "EmuLink.h"
+#include "EmuPeripherals.h"
 
 #include "DriverClock.h"
 #include "EmuBytes.h"
@@ -418,6 +419,9 @@ QJsonObject DriverSettingsToJson(const TEmuDriverSettings &settings)
     QJsonObject o;
     o.insert(QStringLiteral("logicalDevices"), devices);
     o.insert(QStringLiteral("activeLD"), settings.active);
+    o.insert(QStringLiteral("receiptDbPath"), settings.receiptDbPath);
+    o.insert(QStringLiteral("callLog"), settings.callLog);
+    o.insert(QStringLiteral("logSuffix"), settings.logSuffix);
     return o;
 }
 
@@ -443,6 +447,11 @@ TEmuDriverSettings DriverSettingsFromJson(const QJsonObject &o)
     settings.active = o.value(QStringLiteral("activeLD")).toInt();
     if (IndexOf(settings, settings.active) < 0)
         settings.active = 0;
+    settings.receiptDbPath = o.value(QStringLiteral("receiptDbPath")).toString();
+    settings.callLog = o.value(QStringLiteral("callLog")).toBool();
+    settings.logSuffix = o.value(QStringLiteral("logSuffix")).toString();
+    if (!emu::LogSuffixValid(settings.logSuffix))
+        settings.logSuffix.clear();
     return settings;
 }
 

@@ -39,5 +39,11 @@ struct TEmuLogicalDevice {
 struct TEmuDriverSettings {
     QList<TEmuLogicalDevice> devices;   // ascending numbers
     int active = 0;                     // number of the active logical device; 0: none
+    // "Доп. параметры - БД чеков": the receipt database's folder (empty: the
+    // per-user data folder); the driver's call log and the suffix of its file
+    // name (UserContext).
+    QString receiptDbPath;
+    bool callLog = false;
+    QString logSuffix;
     friend bool operator==(const TEmuDriverSettings &, const TEmuDriverSettings &) = default;
 };

@@ -1,6 +1,7 @@
 // Model parameters: the numbered values the driver reports for the model.
 
 #include "EmuDispatch.h"
+#include "EmuPeripherals.h"
 #include "EmuResultCodes.h"
 
 namespace {
@@ -9,6 +10,8 @@ namespace {
 QVariant ValueOf(TEmuCall &call, const TEmuModelParam &param)
 {
     const QVariant value = call.Device().ModelParamOverrideLocked(param.number);
+    if (QVariant fitted; !value.isValid() && emu::PeripheralModelParam(call, param.number, fitted))
+        return fitted;
     return value.isValid() ? value : param.value;
 }
 

@@ -109,6 +109,8 @@ public:
     qint64 MaxDots() const { return FMaxDots; }
     qint64 LengthDots() const { return FLength; }
     int Count() const { return int(FItems.size()); }
+    // The sequence number the next item will get.
+    qint64 NextSequence() const { return FNextSequence; }
     // Changes with every item added and every clearing.
     quint64 Revision() const { return FRevision.load(std::memory_order_acquire); }
 

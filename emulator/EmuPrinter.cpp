@@ -11,6 +11,7 @@
 // next line printed without delay or ContinuePrint.
 
 #include "EmuPrinter.h"
+#include "EmuPeripherals.h"
 
 #include "CodePages.h"
 #include "EmuBytes.h"
@@ -270,6 +271,7 @@ void emu::FeedLines(TEmuCall &call, int count)
 void emu::CutPaper(TEmuCall &call, TEmuCutKind kind)
 {
     call.Paper().Add(TEmuPaperItem::Cut(kind));
+    emu::PresenterTakesCut(call);
     QList<TEmuBufferLine> &buffer = call.State().print.buffer;
     buffer.removeIf([](const TEmuBufferLine &line) { return line.printed; });
 }

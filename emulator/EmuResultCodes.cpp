@@ -38,6 +38,7 @@ const ResultEntry kResults[] = {
     {ResNetworkDown, QT_TRANSLATE_NOOP("Emulator", "Нет связи с сетью")},
     {ResWaitContinue, QT_TRANSLATE_NOOP("Emulator", "Ожидание команды продолжения печати")},
     {ResWareNotFound, QT_TRANSLATE_NOOP("Emulator", "Товар не найден")},
+    {ResDbNotFound, QT_TRANSLATE_NOOP("Emulator", "Документ не найден")},
 };
 
 const ResultEntry *Find(int code)

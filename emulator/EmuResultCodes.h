@@ -31,6 +31,7 @@ enum Result : int {
     ResNoSdCard = 0xC8,        // no SD card inserted
     ResNetworkDown = 234,      // the device's network link does not work
     ResWareNotFound = 0xA5,    // no entry of the goods base under that code
+    ResDbNotFound = -41,       // receipt database: no such document, or the walk's end
 };
 
 // The text of a result code; codes without a text of their own give a

@@ -3,6 +3,7 @@
 
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
+#include "EmuPeripherals.h"
 #include "EmuFirmware.h"
 #include "EmuReceipts.h"
 #include "EmuResultCodes.h"
@@ -74,8 +75,8 @@ int FillFlags(TEmuCall &call)
         {Prop::ReceiptRibbonLever, cap(6)},
         {Prop::LidPositionSensor, cap(9) && s.coverOpen},
         {Prop::IsDrawerOpen, cap(14) && s.drawerOpen},
-        {Prop::PresenterIn, false},
-        {Prop::PresenterOut, false},
+        {Prop::PresenterIn, emu::PresenterIn(call)},
+        {Prop::PresenterOut, emu::PresenterOut(call)},
         {Prop::IsEKLZOverflow, false},
         {Prop::QuantityPointPosition, false},
     };

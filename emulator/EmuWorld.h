@@ -140,6 +140,13 @@ struct TEmuDialogData {
     int reportedPort = -1;
     QString fnVersion = QStringLiteral("fn_v_1_2_17");
     bool sdCard = true;
+    // Peripherals of the device: a presenter fitted, IBM printer mode.
+    bool presenter = false;
+    bool ibmMode = false;
+    // The driver's settings: "Доп. параметры - БД чеков" (empty: the per-user
+    // data folder) and its call log.
+    QString receiptDbPath;
+    bool callLog = false;
 };
 // Returns true when the user accepted (data then holds the new values).
 using TEmuDialogHook = std::function<bool(TEmuDialogData &data)>;

@@ -1,0 +1,3 @@
+#pragma once
+// The receipt database pages and the peripheral pages of the group "Прочее".
+void RegisterPeripheralPages();
