@@ -6568,5 +6568,235 @@ Are you sure you want to continue?</translation>
         <source>Неверная длина линии</source>
         <translation>Invalid line length</translation>
     </message>
+    <message>
+        <source>Протокол:</source>
+        <translation>Protocol:</translation>
+    </message>
+    <message>
+        <source>Отображать данные</source>
+        <translation>Show data</translation>
+    </message>
+    <message>
+        <source>Кодировка CP866</source>
+        <translation>CP866 encoding</translation>
+    </message>
+    <message>
+        <source>Количество пакетов: </source>
+        <translation>Packets: </translation>
+    </message>
+    <message>
+        <source>Открыть порт</source>
+        <translation>Open port</translation>
+    </message>
+    <message>
+        <source>Закрыть порт</source>
+        <translation>Close port</translation>
+    </message>
+    <message>
+        <source>Неверный номер порта: &quot;%1&quot;. Допустимы числа от 1 до 65535</source>
+        <translation>Invalid port number: &quot;%1&quot;. Numbers from 1 to 65535 are allowed</translation>
+    </message>
+    <message>
+        <source>Текстовый файл (*.txt)</source>
+        <translation>Text file (*.txt)</translation>
+    </message>
+    <message>
+        <source>Код ошибки:</source>
+        <translation>Error code:</translation>
+    </message>
+    <message>
+        <source>Получить описание ошибки</source>
+        <translation>Get error description</translation>
+    </message>
+    <message>
+        <source>Номер ФД:</source>
+        <translation>FD number:</translation>
+    </message>
+    <message>
+        <source>ФП документа:</source>
+        <translation>Document FS:</translation>
+    </message>
+    <message>
+        <source>Дата и время ФД:</source>
+        <translation>FD date and time:</translation>
+    </message>
+    <message>
+        <source>Сумма чека:</source>
+        <translation>Receipt total:</translation>
+    </message>
+    <message>
+        <source>Текст документа:</source>
+        <translation>Document text:</translation>
+    </message>
+    <message>
+        <source>Найти документ</source>
+        <translation>Find document</translation>
+    </message>
+    <message>
+        <source>Найти и распечатать документ</source>
+        <translation>Find and print document</translation>
+    </message>
+    <message>
+        <source>Распечатать контрольную ленту</source>
+        <translation>Print control tape</translation>
+    </message>
+    <message>
+        <source>Суммы чеков за смену</source>
+        <translation>Receipt totals of the shift</translation>
+    </message>
+    <message>
+        <source>Нет найденных документов</source>
+        <translation>No documents found</translation>
+    </message>
+    <message>
+        <source>СМЕНА %1/ФД %2</source>
+        <translation>SHIFT %1/FD %2</translation>
+    </message>
+    <message>
+        <source>  КАССОВЫЙ ЧЕК/</source>
+        <translation>  CASH RECEIPT/</translation>
+    </message>
+    <message>
+        <source>ИТОГ =</source>
+        <translation>TOTAL =</translation>
+    </message>
+    <message>
+        <source>Байт состояния</source>
+        <translation>Status byte</translation>
+    </message>
+    <message>
+        <source>Принтер IBM</source>
+        <translation>IBM printer</translation>
+    </message>
+    <message>
+        <source>Номер оператора</source>
+        <translation>Operator number</translation>
+    </message>
+    <message>
+        <source>Буфер печати пуст</source>
+        <translation>Print buffer empty</translation>
+    </message>
+    <message>
+        <source>Количество чеков продаж</source>
+        <translation>Sale receipts</translation>
+    </message>
+    <message>
+        <source>Количество чеков покупок</source>
+        <translation>Purchase receipts</translation>
+    </message>
+    <message>
+        <source>Количество чеков возврата продаж</source>
+        <translation>Sale return receipts</translation>
+    </message>
+    <message>
+        <source>Количество чеков возврата покупок</source>
+        <translation>Purchase return receipts</translation>
+    </message>
+    <message>
+        <source>Дата начала открытой смены</source>
+        <translation>Open shift start date</translation>
+    </message>
+    <message>
+        <source>Время начала открытой смены</source>
+        <translation>Open shift start time</translation>
+    </message>
+    <message>
+        <source>Наличные в кассе</source>
+        <translation>Cash in drawer</translation>
+    </message>
+    <message>
+        <source>Сериализована</source>
+        <translation>Serialized</translation>
+    </message>
+    <message>
+        <source>Фискализирована</source>
+        <translation>Fiscalized</translation>
+    </message>
+    <message>
+        <source>Активизирована</source>
+        <translation>Activated</translation>
+    </message>
+    <message>
+        <source>24 часа кончились</source>
+        <translation>24 hours over</translation>
+    </message>
+    <message>
+        <source>Презентер</source>
+        <translation>Presenter</translation>
+    </message>
+    <message>
+        <source>Выдать чек</source>
+        <translation>Hand out receipt</translation>
+    </message>
+    <message>
+        <source>Фиксировать чек</source>
+        <translation>Hold receipt</translation>
+    </message>
+    <message>
+        <source>Выдать чек с фиксацией</source>
+        <translation>Hand out and hold receipt</translation>
+    </message>
+    <message>
+        <source>Открыть заслонку</source>
+        <translation>Open shutter</translation>
+    </message>
+    <message>
+        <source>Закрыть заслонку</source>
+        <translation>Close shutter</translation>
+    </message>
+    <message>
+        <source>Получить состояние</source>
+        <translation>Get status</translation>
+    </message>
+    <message>
+        <source>Тест</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Открытие/отмена чека</source>
+        <translation>Receipt open/cancel</translation>
+    </message>
+    <message>
+        <source>Останавливать при ошибке</source>
+        <translation>Stop on error</translation>
+    </message>
+    <message>
+        <source>Выполнено:</source>
+        <translation>Done:</translation>
+    </message>
+    <message>
+        <source>Кол-во ошибок:</source>
+        <translation>Errors:</translation>
+    </message>
+    <message>
+        <source>ЗН ФН*:</source>
+        <translation>FS serial*:</translation>
+    </message>
+    <message>
+        <source>Путь к файлам БД*:</source>
+        <translation>DB files path*:</translation>
+    </message>
+    <message>
+        <source>* Поле можно оставить пустым: ЗН ФН будет прочитан из ККТ,
+путь - из настройки драйвера &quot;Доп. параметры - БД чеков&quot;</source>
+        <translation>* A field may be left empty: the FS serial is read from the register,
+the path from the driver setting &quot;Extra parameters - receipt DB&quot;</translation>
+    </message>
+    <message>
+        <source>ПРИХОД</source>
+        <translation>INCOME</translation>
+    </message>
+    <message>
+        <source>РАСХОД</source>
+        <translation>EXPENSE</translation>
+    </message>
+    <message>
+        <source>ВОЗВРАТ ПРИХОДА</source>
+        <translation>INCOME RETURN</translation>
+    </message>
+    <message>
+        <source>ВОЗВРАТ РАСХОДА</source>
+        <translation>EXPENSE RETURN</translation>
+    </message>
 </context>
 </TS>
