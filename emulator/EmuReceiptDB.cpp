@@ -98,13 +98,19 @@ int PrintDocument(TEmuCall &call, const TEmuDbDocument &doc)
     return ResOk;
 }
 
-int FindDocument(TEmuCall &call, TEmuDbDocument &found)
+// The documents filed for the device's storage.
+int ReadDocuments(TEmuCall &call, QList<TEmuDbDocument> &docs)
 {
     QString folder, serial;
     if (const int code = SearchKeys(call, folder, serial))
         return code;
+    return ReadReceiptDb(folder, serial, docs);
+}
+
+int FindDocument(TEmuCall &call, TEmuDbDocument &found)
+{
     QList<TEmuDbDocument> docs;
-    if (const int code = ReadReceiptDb(folder, serial, docs))
+    if (const int code = ReadDocuments(call, docs))
         return code;
     const int number = call.Int(Prop::DocumentNumber);
     for (const TEmuDbDocument &doc : docs)
@@ -115,31 +121,10 @@ int FindDocument(TEmuCall &call, TEmuDbDocument &found)
     return ResDbNotFound;
 }
 
-int DBFindDocument(TEmuCall &call)
-{
-    TEmuDbDocument doc;
-    if (const int code = FindDocument(call, doc))
-        return code;
-    SetDocumentProps(call, doc);
-    return ResOk;
-}
-
-int DBPrintDocument(TEmuCall &call)
-{
-    TEmuDbDocument doc;
-    if (const int code = FindDocument(call, doc))
-        return code;
-    SetDocumentProps(call, doc);
-    return PrintDocument(call, doc);
-}
-
 int DBQueryDocumentsInSession(TEmuCall &call)
 {
-    QString folder, serial;
-    if (const int code = SearchKeys(call, folder, serial))
-        return code;
     QList<TEmuDbDocument> docs;
-    if (const int code = ReadReceiptDb(folder, serial, docs))
+    if (const int code = ReadDocuments(call, docs))
         return code;
     const int session = call.Int(Prop::SessionNumber);
     TDbCursor cursor;
@@ -173,28 +158,27 @@ void Advance(TEmuCall &call)
         ++it->second.next;
 }
 
-int DBGetNextDocument(TEmuCall &call)
+// The document Source gives goes into the properties and, with Print, on
+// paper; with Advance the walk moves on once that has worked, so a document
+// that could not be printed stays next.
+int TakeDocument(TEmuCall &call, int (*source)(TEmuCall &, TEmuDbDocument &), bool print, bool advance)
 {
     TEmuDbDocument doc;
-    if (const int code = NextDocument(call, doc))
+    if (const int code = source(call, doc))
         return code;
     SetDocumentProps(call, doc);
-    Advance(call);
+    if (print)
+        if (const int code = PrintDocument(call, doc))
+            return code;
+    if (advance)
+        Advance(call);
     return ResOk;
 }
 
-// A document that could not be printed stays next in the walk.
-int DBPrintNextDocument(TEmuCall &call)
-{
-    TEmuDbDocument doc;
-    if (const int code = NextDocument(call, doc))
-        return code;
-    SetDocumentProps(call, doc);
-    if (const int code = PrintDocument(call, doc))
-        return code;
-    Advance(call);
-    return ResOk;
-}
+int DBFindDocument(TEmuCall &call) { return TakeDocument(call, FindDocument, false, false); }
+int DBPrintDocument(TEmuCall &call) { return TakeDocument(call, FindDocument, true, false); }
+int DBGetNextDocument(TEmuCall &call) { return TakeDocument(call, NextDocument, false, true); }
+int DBPrintNextDocument(TEmuCall &call) { return TakeDocument(call, NextDocument, true, true); }
 
 // The driver's last result becomes 0 (the backend sets it from this call).
 int ClearResult(TEmuCall &) { return ResOk; }

@@ -222,7 +222,10 @@ bool TEmuStore::CheckSchema(QString &problem)
     };
     // A file just made is ours: it gets its journal before its schema, so
     // that making it costs one write-ahead commit, not a journal's syncs.
-    if (QFileInfo(FFile).size() == 0 && Exec("PRAGMA journal_mode=WAL"))
+    // Switching the empty file's journal writes its first page alone; there
+    // is nothing in it to keep yet, so that write is not synced (a file cut
+    // short there is made afresh or moved aside at the next start).
+    if (QFileInfo(FFile).size() == 0 && Exec("PRAGMA synchronous=OFF") && Exec("PRAGMA journal_mode=WAL"))
         Exec("PRAGMA synchronous=NORMAL");
     if (!Exec("BEGIN IMMEDIATE")) {
         problem = FLastError;

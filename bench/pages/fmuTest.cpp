@@ -8,7 +8,6 @@
 #include "untTextPrint.h"
 
 #include <QCheckBox>
-#include <QEvent>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,23 +210,3 @@ void TfmTest::ThreadFinished()
     }
 }
 
-void TfmTest::showEvent(QShowEvent *event)
-{
-    TPage::showEvent(event);
-    QWidget *top = window();
-    if (top == FWatched)
-        return;
-    if (FWatched)
-        FWatched->removeEventFilter(this);
-    FWatched = top != this ? top : nullptr;
-    if (FWatched)
-        FWatched->installEventFilter(this);
-}
-
-bool TfmTest::eventFilter(QObject *watched, QEvent *event)
-{
-    // Closing the window stops the run.
-    if (event->type() == QEvent::Close)
-        FStopFlag = true;
-    return TPage::eventFilter(watched, event);
-}

@@ -3,6 +3,7 @@
 // open/cancel in a worker thread.
 
 #include "NotifyThread.h"
+#include "untPageWait.h"
 #include "untPages.h"
 
 #include <QPointer>
@@ -40,10 +41,6 @@ signals:
     // Raised by the worker when its run has ended; queued to the GUI thread.
     void RunEnded();
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     void btnStartClick();
     void btnStopClick();
@@ -64,5 +61,6 @@ private:
     std::mutex FDescriptionLock;     // guards FResultDescription
     QString FResultDescription;
     bool FFinished = true;           // GUI thread only
-    QPointer<QWidget> FWatched;
+    // Closing the window stops the run.
+    TWindowCloseWatch FCloseWatch{this, [this] { FStopFlag = true; }};
 };

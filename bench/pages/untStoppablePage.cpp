@@ -4,7 +4,6 @@
 #include "LangUtils.h"
 #include "untMemoLines.h"
 
-#include <QEvent>
 #include <QPushButton>
 
 TStoppablePage::TStoppablePage(QWidget *parent) : TPage(parent) {}
@@ -21,27 +20,6 @@ void TStoppablePage::EnableButtons(bool value)
     TPage::EnableButtons(value);
     if (FStopButton)
         FStopButton->setEnabled(false);
-}
-
-void TStoppablePage::showEvent(QShowEvent *event)
-{
-    TPage::showEvent(event);
-    if (window() != FWatched) {
-        if (FWatched)
-            FWatched->removeEventFilter(this);
-        FWatched = window();
-        if (FWatched != this)
-            FWatched->installEventFilter(this);
-        else
-            FWatched = nullptr;
-    }
-}
-
-bool TStoppablePage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Close && FRunning)
-        FStopFlag = true;
-    return TPage::eventFilter(watched, event);
 }
 
 void TStoppablePage::AbortList(const QString &message)

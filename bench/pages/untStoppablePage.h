@@ -3,6 +3,7 @@
 // sets it, and so does a close of the window while a list runs (the main
 // window then closes when the run has ended).
 
+#include "untPageWait.h"
 #include "untPages.h"
 
 #include <functional>
@@ -20,10 +21,6 @@ public:
     void EnableButtons(bool value) override;
 
 protected:
-    // A close of the window during a run stops the run.
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
     // The button that sets the stop flag; enabled only while a list runs.
     void SetStopButton(QPushButton *button);
     // One list run: the stop flag cleared, the stop button enabled; a silent
@@ -41,5 +38,9 @@ protected:
 private:
     bool FRunning = false;
     QPushButton *FStopButton = nullptr;
-    QWidget *FWatched = nullptr;
+    // A close of the window during a run stops the run.
+    TWindowCloseWatch FCloseWatch{this, [this] {
+        if (FRunning)
+            FStopFlag = true;
+    }};
 };

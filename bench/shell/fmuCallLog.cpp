@@ -194,10 +194,7 @@ TfmCallLog::TfmCallLog(std::shared_ptr<TCallLogRing> ring, QWidget *parent)
     connect(this, &QDockWidget::visibilityChanged, this, &TfmCallLog::VisibilityChanged);
 }
 
-TfmCallLog::~TfmCallLog()
-{
-    Guarded([this] { SaveSettings(); }, nullptr);
-}
+TfmCallLog::~TfmCallLog() = default;
 
 std::shared_ptr<TCallLogRing> TfmCallLog::InstallLog()
 {
@@ -315,11 +312,8 @@ void TfmCallLog::LoadSettings()
         spCallLog->restoreState(reg.ReadBinaryData(kSplitterValue));
 }
 
-void TfmCallLog::SaveSettings()
+void TfmCallLog::SaveSettings(TRegistry &reg)
 {
-    TRegistry reg;
-    if (!reg.OpenKey(TfmMain::ParamKey(), true))
-        return;
     reg.WriteBinaryData(kColumnsValue, tvCalls->horizontalHeader()->saveState());
     reg.WriteBinaryData(kSplitterValue, spCallLog->saveState());
 }

@@ -10,6 +10,7 @@
 // entry and what it saves. Hiding the view stops its polling, not the log.
 
 #include "CallLogRing.h"
+#include "untControlParams.h"
 
 #include <QDockWidget>
 #include <QTimer>
@@ -25,11 +26,14 @@ class QTableView;
 class TCallLogFilter;
 class TCallLogModel;
 
-class TfmCallLog : public QDockWidget {
+class TfmCallLog : public QDockWidget, public ISavesSettings {
     Q_OBJECT
 public:
     explicit TfmCallLog(std::shared_ptr<TCallLogRing> ring, QWidget *parent = nullptr);
     ~TfmCallLog() override;
+
+    // The columns and the splitter; the main window writes them with its own.
+    void SaveSettings(TRegistry &reg) override;
 
     // Wraps every control instance created from now on in the call log, with
     // the capacity of the settings ("CallLogCapacity", default 100 000).
@@ -53,7 +57,6 @@ public:
 private:
     void CreateControls();
     void LoadSettings();
-    void SaveSettings();
     void VisibilityChanged(bool visible);
     void FilterChanged();
     void CurrentChanged();

@@ -586,6 +586,9 @@ void TfmMain::SaveParams()
         reg.WriteInteger(QStringLiteral("MPLeft"), x());
         if (FViewMenu)
             reg.WriteBinaryData(kViewDocksValue, saveState());
+        for (QDockWidget *dock : findChildren<QDockWidget *>())
+            if (auto *part = dynamic_cast<ISavesSettings *>(dock))
+                part->SaveSettings(reg);
     }
     // The password goes to the desktop's secret store, when there is one.
     bool ok = false;

@@ -20,5 +20,13 @@ inline constexpr int NotStoredTag = 1000;
 void LoadControlParams(const QString &prefix, QWidget *control, TRegistry &reg);
 void SaveControlParams(const QString &prefix, QWidget *control, TRegistry &reg);
 
+// A part of a window (a dock) whose own settings the window writes with its
+// own, in the same key and the same write of the settings file.
+class ISavesSettings {
+public:
+    virtual ~ISavesSettings() = default;
+    virtual void SaveSettings(TRegistry &reg) = 0;
+};
+
 // Sets every drop-down list below Root to its first item.
 void ResetComboBoxes(QWidget *root);

@@ -29,6 +29,29 @@ qint64 PageElapsed(const QDateTime &start)
     return start.msecsTo(DriverNow());
 }
 
+TWindowCloseWatch::TWindowCloseWatch(QWidget *page, std::function<void()> onClose)
+    : FPage(page), FOnClose(std::move(onClose))
+{
+    FPage->installEventFilter(this);
+}
+
+bool TWindowCloseWatch::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == FPage && event->type() == QEvent::Show) {
+        QWidget *top = FPage->window();
+        if (top != FWatched) {
+            if (FWatched)
+                FWatched->removeEventFilter(this);
+            FWatched = top != FPage ? top : nullptr;
+            if (FWatched)
+                FWatched->installEventFilter(this);
+        }
+    } else if (watched == FWatched && event->type() == QEvent::Close) {
+        FOnClose();
+    }
+    return false;
+}
+
 TLoopPage::TLoopPage(QWidget *parent) : TPage(parent) {}
 
 void TLoopPage::AddStopButton(QAbstractButton *button)
@@ -71,22 +94,3 @@ void TLoopPage::Step()
         throw EAbort();
 }
 
-void TLoopPage::showEvent(QShowEvent *event)
-{
-    TPage::showEvent(event);
-    QWidget *top = window();
-    if (top == FWatched)
-        return;
-    if (FWatched)
-        FWatched->removeEventFilter(this);
-    FWatched = top != this ? top : nullptr;
-    if (FWatched)
-        FWatched->installEventFilter(this);
-}
-
-bool TLoopPage::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::Close && FRunning)
-        FStop = true;
-    return TPage::eventFilter(watched, event);
-}

@@ -20,6 +20,22 @@ void PageWait(int milliseconds, const std::function<bool()> &stop = {});
 // Milliseconds of the driver clock since Start.
 qint64 PageElapsed(const QDateTime &start);
 
+// Calls OnClose when the window that holds Page is asked to close. It
+// follows the page into whatever window shows it (a page shown alone is its
+// own window and is not watched).
+class TWindowCloseWatch : public QObject {
+public:
+    TWindowCloseWatch(QWidget *page, std::function<void()> onClose);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *FPage;
+    QPointer<QWidget> FWatched;
+    std::function<void()> FOnClose;
+};
+
 // A page whose loops run as one page operation and stop at a flag: its stop
 // buttons ("Прервать") are enabled only while a loop runs, and closing the
 // window during a loop sets the flag (the main window closes once the
@@ -44,12 +60,12 @@ protected:
     // Lets pending events run, then ends the loop quietly when stopped.
     void Step();
 
-    bool eventFilter(QObject *watched, QEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-
 private:
     QList<QPointer<QAbstractButton>> FStopButtons;
     bool FStop = false;
     bool FRunning = false;
-    QPointer<QWidget> FWatched;
+    TWindowCloseWatch FCloseWatch{this, [this] {
+        if (FRunning)
+            FStop = true;
+    }};
 };

@@ -9,7 +9,7 @@
 #include <utility>
 
 TCallLogRing::TCallLogRing(int capacity)
-    : FSlots(std::size_t(std::clamp(capacity, kMinCapacity, kMaxCapacity)))
+    : FCapacity(std::clamp(capacity, kMinCapacity, kMaxCapacity))
 {
 }
 
@@ -22,8 +22,11 @@ void TCallLogRing::Add(std::shared_ptr<TCallLogEntry> entry)
         const qint64 sequence = FNext++;
         entry->sequence = sequence;
         out = std::move(entry);
-        FSlots[std::size_t(sequence % qint64(FSlots.size()))].swap(out);
-        FFirst = std::max(FFirst, sequence - qint64(FSlots.size()) + 1);
+        const auto slot = std::size_t(sequence % FCapacity);
+        if (slot >= FSlots.size())
+            FSlots.resize(std::min(std::size_t(FCapacity), std::max(slot + 1, FSlots.size() * 2)));
+        FSlots[slot].swap(out);
+        FFirst = std::max(FFirst, sequence - FCapacity + 1);
         FRevision.fetch_add(1, std::memory_order_release);
     }
 }
@@ -38,7 +41,7 @@ std::vector<TCallLogEntryPtr> TCallLogRing::Since(qint64 after, qint64 *firstKep
     if (from < FNext) {
         entries.reserve(std::size_t(FNext - from));
         for (qint64 sequence = from; sequence < FNext; ++sequence)
-            entries.push_back(FSlots[std::size_t(sequence % qint64(FSlots.size()))]);
+            entries.push_back(FSlots[std::size_t(sequence % FCapacity)]);
     }
     return entries;
 }
@@ -51,7 +54,7 @@ qsizetype TCallLogRing::Size() const
 
 void TCallLogRing::Clear()
 {
-    std::vector<TCallLogEntryPtr> gone(FSlots.size());
+    std::vector<TCallLogEntryPtr> gone;
     {
         std::lock_guard lock(FMutex);
         FSlots.swap(gone);

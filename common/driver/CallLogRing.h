@@ -58,7 +58,7 @@ public:
     // A capacity outside the limits is brought within them.
     explicit TCallLogRing(int capacity = kDefaultCapacity);
 
-    int Capacity() const { return int(FSlots.size()); }
+    int Capacity() const { return FCapacity; }
     // Changes with every entry added and with Clear.
     quint64 Revision() const { return FRevision.load(std::memory_order_acquire); }
     // Whether property reads are noted (off by default).
@@ -78,6 +78,8 @@ public:
 
 private:
     mutable std::mutex FMutex;
+    int FCapacity;
+    // Grows up to the capacity as entries come, then is used round.
     std::vector<TCallLogEntryPtr> FSlots;
     qint64 FNext = 1;        // the sequence of the next entry
     qint64 FFirst = 1;       // the oldest kept
