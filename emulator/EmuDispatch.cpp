@@ -63,7 +63,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuFontMethods, EmuWareMethods,
                           EmuReceipt10Methods,
                           EmuGraphicsMethods, EmuArchiveMethods,
-                          EmuReceiptDbMethods, EmuPeripheralMethods})
+                          EmuReceiptDbMethods, EmuPeripheralMethods,
+                          EmuBarcodeMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

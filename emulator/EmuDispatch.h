@@ -192,3 +192,6 @@ bool EmuFirmwareProp(TEmuWorld &world, Prop id, QVariant &value);
 // The driver's receipt database; the presenter, IBM printer mode and user context.
 std::span<const TEmuMethodDef> EmuReceiptDbMethods();
 std::span<const TEmuMethodDef> EmuPeripheralMethods();
+// Barcodes: linear ones drawn by the driver or the printer, two-dimensional
+// ones from data loaded in blocks.
+std::span<const TEmuMethodDef> EmuBarcodeMethods();

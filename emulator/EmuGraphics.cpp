@@ -428,6 +428,19 @@ void TEmuGraphics::Clear()
 {
     for (int b = 0; b < kBuffers; ++b)
         FData[std::size_t(b)] = QByteArray(qsizetype(kLines) * LineBytes(b), '\0');
+    for (QByteArray &block : FBlocks)
+        block.clear();
+}
+
+QByteArray TEmuGraphics::Block(int number) const
+{
+    return number >= 0 && number < kDataBlocks ? FBlocks[std::size_t(number)] : QByteArray();
+}
+
+void TEmuGraphics::SetBlock(int number, const QByteArray &bytes)
+{
+    if (number >= 0 && number < kDataBlocks)
+        FBlocks[std::size_t(number)] = bytes.left(kBlockBytes);
 }
 
 std::span<const TEmuMethodDef> EmuGraphicsMethods() { return kMethods; }

@@ -3,7 +3,7 @@
 // commands fill and the print commands put on the paper. Buffer 0 holds
 // lines of 40 bytes (320 dots), buffer 1 lines of 64 bytes (512 dots); each
 // holds 1200 lines. Bit i of byte K of a line is dot 8K + i (0x01 the
-// leftmost). The memory lives beside the device state, like the paper, and
+// leftmost). Beside them lie the data blocks of two-dimensional codes. The memory lives beside the device state, like the paper, and
 // is never saved: a restart starts with blank lines.
 
 #include <QByteArray>
@@ -27,8 +27,16 @@ public:
     void SetLine(int buffer, int index, const QByteArray &bytes);
     void Clear();
 
+    // The data blocks of two-dimensional codes (block type 0): 256 blocks of
+    // 64 bytes, each holding what was last loaded into it (empty: never).
+    static constexpr int kDataBlocks = 256;
+    static constexpr int kBlockBytes = 64;
+    QByteArray Block(int number) const;
+    void SetBlock(int number, const QByteArray &bytes);
+
 private:
     std::array<QByteArray, kBuffers> FData;
+    std::array<QByteArray, kDataBlocks> FBlocks;
 };
 
 namespace emu {

@@ -23,7 +23,8 @@ TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request)
 {
     TEmuSymbolResult result;
     if (request.moduleSize < 1 || request.moduleSize > kMaxModuleSize || request.height < 0
-        || request.height > kMaxHeight || request.quietModules < 0 || request.quietModules > 16) {
+        || request.height > kMaxHeight || request.quietModules < 0 || request.quietModules > 16
+        || request.rowHeight < 0 || request.rowHeight > kMaxHeight) {
         result.error = QStringLiteral("bad module size, height or quiet zone");
         return result;
     }
@@ -37,7 +38,10 @@ TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request)
         return result;
     }
     symbol->symbology = request.symbology;
-    symbol->input_mode = DATA_MODE;
+    symbol->input_mode = request.gs1 ? GS1_MODE : DATA_MODE;
+    symbol->option_1 = request.option1;
+    symbol->option_2 = request.option2;
+    symbol->option_3 = request.option3;
     symbol->show_hrt = 0;
     const int code = ZBarcode_Encode(symbol.get(), reinterpret_cast<const unsigned char *>(request.data.constData()),
                                      int(request.data.size()));
@@ -58,7 +62,9 @@ TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request)
                                     [](float h) { return h <= 1.0f; });
     for (int r = 0; r < rows; ++r) {
         int h = m;
-        if (request.height > 0 && !matrix)
+        if (request.rowHeight > 0 && !matrix && rows > 1)
+            h = request.rowHeight;
+        else if (request.height > 0 && !matrix)
             h = qMax(1, request.height / rows);
         else if (!matrix)
             h = qMax(1, int(std::lround(symbol->row_height[r] * m)));

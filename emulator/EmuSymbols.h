@@ -24,6 +24,15 @@ struct TEmuSymbolRequest {
     int moduleSize = 2;      // dots a module takes, both ways
     int height = 0;          // dots of a linear symbol (0: the library's own)
     int quietModules = 0;    // white modules around the symbol
+    // The library's options of the symbology (version, error correction,
+    // columns, mask, ...; -1 and 0: its own choice), whether the data is
+    // GS1 data with its application identifiers in brackets, and the dots
+    // a row of a stacked symbol takes (0: as the library says).
+    int option1 = -1;
+    int option2 = 0;
+    int option3 = 0;
+    bool gs1 = false;
+    int rowHeight = 0;
 };
 
 struct TEmuSymbolResult {

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <cstring>
 
 #define ZX_USE_UTF8 1
 #include <ZXing/ReadBarcode.h>
@@ -24,6 +25,30 @@ QList<TDecodedSymbol> DecodeSymbols(const QImage &image)
                         QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()))});
     }
     return symbols;
+}
+
+QList<TDecodedSymbol> DecodePrinted(const QImage &tape)
+{
+    if (tape.isNull())
+        return {};
+    const QImage image = tape.convertToFormat(QImage::Format_Grayscale8);
+    int left = image.width(), right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar *row = image.constScanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            if (row[x] < 128) {
+                left = qMin(left, x);
+                right = qMax(right, x);
+            }
+    }
+    if (right < left)
+        return {};
+    constexpr int kMargin = 32;
+    QImage paper(right - left + 1 + 2 * kMargin, image.height() + 2 * kMargin, QImage::Format_Grayscale8);
+    paper.fill(255);
+    for (int y = 0; y < image.height(); ++y)
+        memcpy(paper.scanLine(y + kMargin) + kMargin, image.constScanLine(y) + left, size_t(right - left + 1));
+    return DecodeSymbols(paper);
 }
 
 int DifferingPixels(const QImage &a, const QImage &b)

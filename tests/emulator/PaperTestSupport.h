@@ -18,6 +18,10 @@ struct TDecodedSymbol {
 };
 
 QList<TDecodedSymbol> DecodeSymbols(const QImage &image);
+// The symbols of a picture of the tape: the part the print covers, with the
+// paper's white margins around it (the decoder misses a small symbol put
+// against an edge of a picture much wider than it).
+QList<TDecodedSymbol> DecodePrinted(const QImage &tape);
 
 // Pixels that differ between two pictures; pixels of one not covered by the
 // other count as differing.
