@@ -52,6 +52,8 @@ TEmuBackend::TEmuBackend(std::shared_ptr<TEmuWorld> world) : FWorld(std::move(wo
         if (EmuDriverVersionProp(id, version))
             FProps.Set(id, version);
     }
+    // ... and the payment settings the driver kept (SaveParams).
+    FProps.Set(Prop::PayManCashRegisterCode, FWorld->DriverSettings().payManCashRegisterCode);
 }
 
 TEmuBackend::~TEmuBackend()

@@ -681,6 +681,7 @@ QJsonObject StateToJson(const TEmuState &s, const TEmuSerialPoint &serial, const
     o.insert(QStringLiteral("print"), emu::PrintStateToJson(s.print));
     emu::RegisterStateToJson(s, o);
     o.insert(QStringLiteral("peripherals"), emu::PeripheralsToJson(s.peripherals));
+    o.insert(QStringLiteral("payMan"), emu::PayManToJson(s.payMan));
     return o;
 }
 
@@ -830,6 +831,9 @@ bool StateFromJson(const QJsonObject &o, TEmuState &s, TEmuSerialPoint &serial, 
     if (!emu::RegisterStateFromJson(o, s, error))
         return false;
     s.peripherals = emu::PeripheralsFromJson(o.value(QStringLiteral("peripherals")).toObject());
+    // A state without the payment service loads with no link and no payments.
+    if (!emu::PayManFromJson(o.value(QStringLiteral("payMan")).toObject(), s.payMan, error))
+        return false;
     return true;
 }
 

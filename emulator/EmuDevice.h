@@ -8,6 +8,7 @@
 #include "EmuLinkState.h"
 #include "EmuMarkingState.h"
 #include "EmuNetState.h"
+#include "EmuPayManState.h"
 #include "EmuPeripheralState.h"
 #include "EmuServiceState.h"
 #include "EmuGraphics.h"
@@ -228,6 +229,9 @@ struct TEmuState {
     // The presenter and the IBM printer mode (EmuPeripherals.cpp), saved
     // under "peripherals".
     TEmuPeripheralState peripherals;
+    // The payment service: the register's static link and its payments
+    // (EmuPayMan.cpp), saved under "payMan".
+    TEmuPayManState payMan;
     // The store compares a call's state with what it saved (memberwise, so a
     // member added above takes part without more work).
     friend bool operator==(const TEmuState &, const TEmuState &) = default;

@@ -64,7 +64,8 @@ const std::vector<TEmuMethodDef> &AllMethods()
                           EmuReceipt10Methods,
                           EmuGraphicsMethods, EmuArchiveMethods,
                           EmuReceiptDbMethods, EmuPeripheralMethods,
-                          EmuBarcodeMethods})
+                          EmuBarcodeMethods,
+                          EmuPayManMethods})
             for (const TEmuMethodDef &def : area())
                 v.push_back(def);
         return v;

@@ -195,3 +195,5 @@ std::span<const TEmuMethodDef> EmuPeripheralMethods();
 // Barcodes: linear ones drawn by the driver or the printer, two-dimensional
 // ones from data loaded in blocks.
 std::span<const TEmuMethodDef> EmuBarcodeMethods();
+// The driver's payment manager and the register's payment service.
+std::span<const TEmuMethodDef> EmuPayManMethods();

@@ -422,6 +422,7 @@ QJsonObject DriverSettingsToJson(const TEmuDriverSettings &settings)
     o.insert(QStringLiteral("receiptDbPath"), settings.receiptDbPath);
     o.insert(QStringLiteral("callLog"), settings.callLog);
     o.insert(QStringLiteral("logSuffix"), settings.logSuffix);
+    o.insert(QStringLiteral("payManCashRegisterCode"), settings.payManCashRegisterCode);
     return o;
 }
 
@@ -452,6 +453,7 @@ TEmuDriverSettings DriverSettingsFromJson(const QJsonObject &o)
     settings.logSuffix = o.value(QStringLiteral("logSuffix")).toString();
     if (!emu::LogSuffixValid(settings.logSuffix))
         settings.logSuffix.clear();
+    settings.payManCashRegisterCode = o.value(QStringLiteral("payManCashRegisterCode")).toString();
     return settings;
 }
 

@@ -45,5 +45,8 @@ struct TEmuDriverSettings {
     QString receiptDbPath;
     bool callLog = false;
     QString logSuffix;
+    // The payment settings SaveParams keeps: a new control instance starts
+    // with them (the register's static link).
+    QString payManCashRegisterCode;
     friend bool operator==(const TEmuDriverSettings &, const TEmuDriverSettings &) = default;
 };

@@ -39,6 +39,8 @@ const ResultEntry kResults[] = {
     {ResWaitContinue, QT_TRANSLATE_NOOP("Emulator", "Ожидание команды продолжения печати")},
     {ResWareNotFound, QT_TRANSLATE_NOOP("Emulator", "Товар не найден")},
     {ResDbNotFound, QT_TRANSLATE_NOOP("Emulator", "Документ не найден")},
+    {ResPayServerDown, QT_TRANSLATE_NOOP("Emulator", "Нет связи с сервером платежей")},
+    {ResPaymentNotFound, QT_TRANSLATE_NOOP("Emulator", "Платеж не найден")},
 };
 
 const ResultEntry *Find(int code)

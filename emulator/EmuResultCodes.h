@@ -32,6 +32,9 @@ enum Result : int {
     ResNetworkDown = 234,      // the device's network link does not work
     ResWareNotFound = 0xA5,    // no entry of the goods base under that code
     ResDbNotFound = -41,       // receipt database: no such document, or the walk's end
+    // The payment service: its server does not answer; no such payment.
+    ResPayServerDown = -30,
+    ResPaymentNotFound = -31,
 };
 
 // The text of a result code; codes without a text of their own give a
