@@ -11,6 +11,7 @@
 #include "untReceiptPages.h"
 #include "untTestReceiptPages.h"
 #include "untPeripheralPages.h"
+#include "untPayManPages.h"
 
 void RegisterAllPages()
 {
@@ -25,4 +26,5 @@ void RegisterAllPages()
     RegisterTestReceiptPages();
     RegisterGraphicsPages();
     RegisterPeripheralPages();
+    RegisterPayManPages();
 }

@@ -52,6 +52,17 @@ public:
         connect(button, &QAbstractButton::clicked, this,
                 [this, page, handler] { RunOperation([page, handler] { (page->*handler)(); }); });
     }
+    // As above while Ready returns true; otherwise the click does nothing at
+    // all (no operation starts, no button is disabled).
+    template <typename Page>
+    void BindOperation(QAbstractButton *button, void (Page::*handler)(), bool (Page::*ready)() const)
+    {
+        Page *page = static_cast<Page *>(this);
+        connect(button, &QAbstractButton::clicked, this, [this, page, handler, ready] {
+            if ((page->*ready)())
+                RunOperation([page, handler] { (page->*handler)(); });
+        });
+    }
 
 private:
     QPointer<QAbstractButton> FButton;
