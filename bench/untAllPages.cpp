@@ -1,5 +1,6 @@
 #include "untAllPages.h"
 
+#include "untBarcodePages.h"
 #include "untDevicePages.h"
 #include "untFNPages.h"
 #include "untExtServicePages.h"
@@ -25,4 +26,5 @@ void RegisterAllPages()
     RegisterTestReceiptPages();
     RegisterGraphicsPages();
     RegisterPeripheralPages();
+    RegisterBarcodePages();
 }
