@@ -1,5 +1,6 @@
 #include "untAllPages.h"
 
+#include "untBarcodePages.h"
 #include "untDevicePages.h"
 #include "untFNPages.h"
 #include "untExtServicePages.h"
@@ -27,4 +28,5 @@ void RegisterAllPages()
     RegisterGraphicsPages();
     RegisterPeripheralPages();
     RegisterPayManPages();
+    RegisterBarcodePages();
 }

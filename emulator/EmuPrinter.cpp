@@ -254,11 +254,22 @@ int emu::PrintDelayed(TEmuCall &call)
     for (TEmuBufferLine &line : call.State().print.buffer) {
         if (line.printed)
             continue;
-        PutOnPaper(call, line.font, line.bytes);
+        if (line.font == kSymbolLineFont)
+            PrintBufferedSymbol(call, line.bytes);
+        else
+            PutOnPaper(call, line.font, line.bytes);
         line.printed = true;
         ++count;
     }
     return count;
+}
+
+int emu::BufferSymbol(TEmuCall &call, const QByteArray &bytes)
+{
+    TEmuPrintState &print = call.State().print;
+    if (Delayed(print) + 1 > kPrintBufferLines || !AddToBuffer(print, {kSymbolLineFont, bytes, false}))
+        return ResPrintBufferFull;
+    return ResOk;
 }
 
 void emu::FeedLines(TEmuCall &call, int count)

@@ -41,6 +41,14 @@ int PrinterReady(TEmuCall &call);
 int PaperRanOut(TEmuCall &call);
 // Prints the lines waiting in the print buffer; returns how many.
 int PrintDelayed(TEmuCall &call);
+// A two-dimensional code held back by DelayedPrint waits in the print buffer
+// as a line of font 0 whose bytes are its print command's (type, length,
+// start block, parameters, alignment) and its data. BufferSymbol keeps one
+// (0, or 75 when the buffer is full); PrintBufferedSymbol prints one
+// (false when its bytes no longer make a symbol).
+constexpr int kSymbolLineFont = 0;
+int BufferSymbol(TEmuCall &call, const QByteArray &bytes);
+bool PrintBufferedSymbol(TEmuCall &call, const QByteArray &bytes);
 // The test run prints the blocks that fell due since the device was last
 // called (the backend calls it before each command).
 void CatchUpTestRun(TEmuCall &call);

@@ -57,17 +57,37 @@ TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request)
     const int rows = symbol->rows;
     // Row heights in dots: a linear symbol takes the height asked for (or
     // the library's), a matrix one its modules; stacked rows share it.
-    QList<int> heights;
+    // Row heights in modules as the library gives them: a row of height 0
+    // shares what the symbol's height leaves to such rows. A matrix symbol
+    // has square modules; a height asked for is shared by the rows of a
+    // linear or stacked symbol as the library shares its own (separator
+    // rows stay thin).
+    QList<float> modules;
+    float fixed = 0;
+    int shared = 0;
+    for (int r = 0; r < rows; ++r) {
+        if (symbol->row_height[r] > 0)
+            fixed += symbol->row_height[r];
+        else
+            ++shared;
+    }
+    const float share = shared > 0 ? std::max(1.0f, (symbol->height - fixed) / float(shared)) : 0.0f;
+    float libraryTotal = 0;
+    for (int r = 0; r < rows; ++r) {
+        modules.append(symbol->row_height[r] > 0 ? symbol->row_height[r] : share);
+        libraryTotal += modules.back();
+    }
     const bool matrix = std::all_of(symbol->row_height, symbol->row_height + rows,
-                                    [](float h) { return h <= 1.0f; });
+                                    [](float h) { return h == 1.0f; });
+    QList<int> heights;
     for (int r = 0; r < rows; ++r) {
         int h = m;
-        if (request.rowHeight > 0 && !matrix && rows > 1)
+        if (!matrix && request.rowHeight > 0 && rows > 1 && symbol->row_height[r] <= 0)
             h = request.rowHeight;
-        else if (request.height > 0 && !matrix)
-            h = qMax(1, request.height / rows);
+        else if (!matrix && request.height > 0 && libraryTotal > 0)
+            h = qMax(1, int(std::lround(request.height * modules[r] / libraryTotal)));
         else if (!matrix)
-            h = qMax(1, int(std::lround(symbol->row_height[r] * m)));
+            h = qMax(1, int(std::lround(modules[r] * m)));
         heights.append(h);
     }
     const int quiet = request.quietModules * m;
@@ -90,6 +110,7 @@ TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request)
         }
         y += heights[r];
     }
+    result.text = QString::fromUtf8(reinterpret_cast<const char *>(symbol->text));
     result.ok = true;
     return result;
 }

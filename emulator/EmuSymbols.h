@@ -39,6 +39,7 @@ struct TEmuSymbolResult {
     bool ok = false;
     TEmuBitmap picture;
     QString error;           // the library's reason for a refusal
+    QString text;            // the human-readable text the library gives
 };
 
 TEmuSymbolResult EmuDrawSymbol(const TEmuSymbolRequest &request);

@@ -41,6 +41,9 @@ constexpr int kMaxRunningPeriod = 99;
 constexpr int kMaxCatchUpBlocks = 20;
 // Lines of the buffer kept in a saved state.
 constexpr int kMaxSavedLines = 1000;
+// The longest symbol line: the print command of a two-dimensional code (10
+// bytes) and every data block.
+constexpr qsizetype kMaxSymbolLine = 10 + 256 * 64;
 
 bool ReceiptOpen(const TEmuState &s) { return s.receiptType != 0 || s.mode == ModeDocumentOpen; }
 
@@ -358,7 +361,9 @@ bool emu::PrintStateFromJson(const QJsonObject &o, TEmuPrintState &print, QStrin
         const int font = line.value(QStringLiteral("font")).toInt(-1);
         const QString hex = line.value(QStringLiteral("bytes")).toString();
         const QByteArray bytes = QByteArray::fromHex(hex.toLatin1());
-        if (font < 1 || font > 255 || hex.size() != bytes.size() * 2 || bytes.size() > 255)
+        // Font 0: a two-dimensional code waiting (its command and data).
+        const qsizetype longest = font == emu::kSymbolLineFont ? kMaxSymbolLine : 255;
+        if (font < 0 || font > 255 || hex.size() != bytes.size() * 2 || bytes.size() > longest)
             return fail("print buffer line out of range");
         print.buffer.append({font, bytes, line.value(QStringLiteral("printed")).toBool()});
     }

@@ -1,5 +1,7 @@
-// Barcodes of the emulated register: two-dimensional codes loaded in blocks
-// and printed, read back from the paper by the decoder.
+// Barcodes of the emulated register: the device's EAN-13, the symbols the
+// driver draws as lines or graphics, the printer's own symbologies, and
+// two-dimensional codes loaded in blocks and printed, read back from the
+// paper by the decoder.
 
 #include "BinUtils.h"
 #include "EmuDispatch.h"
@@ -229,6 +231,237 @@ private slots:
         f.ecr.setBarcodeDataLength(12);
         QCOMPARE(f.ecr.Print2DBarcode(), 0);
         QCOMPARE(DecodeTape(*f.device).value(0).data, QByteArray("\xCE\xEF\xEB\xE0\xF2\xE0 100 ?"));
+    }
+    // The device's EAN-13: 12 digits, or 13 with the right check digit;
+    // anything else is refused and the tape stays as it was.
+    void ean13()
+    {
+        TEmuFixture f;
+        f.ecr.setBarCode(QStringLiteral("460123456789"));
+        QCOMPARE(f.ecr.PrintBarCode(), 0);
+        QCOMPARE(f.ecr.ECRInput(), QStringLiteral("C2 ** ** ** ** 15 C5 7E 21 6B"));
+        QList<TDecodedSymbol> decoded = DecodeTape(*f.device);
+        QCOMPARE(decoded.size(), 1);
+        QCOMPARE(decoded[0].format, QStringLiteral("EAN-13"));
+        QCOMPARE(decoded[0].data, QByteArray("4601234567893"));
+        QCOMPARE(f.device->Paper().last().text.trimmed(), QStringLiteral("4601234567893"));
+
+        f.ecr.setBarCode(QStringLiteral("4601234567893"));
+        QCOMPARE(f.ecr.PrintBarCode(), 0);
+        const int items = f.device->PaperItems().size();
+        for (const char *bad : {"4601234567890", "46012345678", "46012345678A", "ABCDEFGHIJKL", ""}) {
+            f.ecr.setBarCode(QString::fromLatin1(bad));
+            QVERIFY2(f.ecr.PrintBarCode() == 51, bad);
+        }
+        QCOMPARE(f.device->PaperItems().size(), items);
+    }
+
+    // The driver's drawing as a raster line: the symbol's row printed
+    // LineNumber times at the alignment, the data above or below; with
+    // LineSwapBytes the bytes sent change, not the symbol.
+    void barcodeLine()
+    {
+        TEmuFixture f;
+        const int paperWidth = ModelDef(f.device->Model()).printWidth;
+        f.ecr.setBarCode(QStringLiteral("ZENTOR-42"));
+        f.ecr.setBarcodeType(4);
+        f.ecr.setBarWidth(2);
+        f.ecr.setLineNumber(60);
+        f.ecr.setBarcodeAlignment(2);
+        f.ecr.setPrintBarcodeText(3);
+        QCOMPARE(f.ecr.PrintBarcodeLine(), 0);
+        QVERIFY(f.ecr.ECRInput().startsWith(QStringLiteral("C5 ** ** ** ** 3C 00 03 ")));
+        const QString plainFrame = f.ecr.ECRInput();
+        QList<TEmuPaperItem> items = f.device->PaperItems();
+        QCOMPARE(items.size(), 3);
+        QCOMPARE(items[0].kind, TEmuPaperKind::Text);
+        QCOMPARE(items[1].kind, TEmuPaperKind::Raster);
+        QCOMPARE(items[1].repeat, 60);
+        QCOMPARE(items[2].text, items[0].text);
+        QVERIFY(items[0].text.endsWith(QStringLiteral("ZENTOR-42")));
+        // Right-aligned: the last dot of the line is the symbol's last bar.
+        const QByteArray &row = items[1].raster;
+        QCOMPARE(row.size(), paperWidth / 8);
+        QVERIFY(quint8(row.back()) & 0x80);
+        QList<TDecodedSymbol> decoded = DecodeTape(*f.device);
+        QCOMPARE(decoded.size(), 1);
+        QCOMPARE(decoded[0].format, QStringLiteral("Code128"));
+        QCOMPARE(decoded[0].data, QByteArray("ZENTOR-42"));
+
+        f.device->ClearPaper();
+        f.ecr.setLineSwapBytes(true);
+        QCOMPARE(f.ecr.PrintBarcodeLine(), 0);
+        QVERIFY(f.ecr.ECRInput() != plainFrame);
+        QCOMPARE(f.device->PaperItems()[1].raster, row);
+    }
+
+    // The driver's drawing as graphics: the symbol goes into graphics
+    // buffer 0 from FirstLineNumber and is printed from there, so drawing
+    // those lines prints it again.
+    void barcodeGraphics()
+    {
+        TEmuFixture f;
+        f.ecr.setBarCode(QStringLiteral("1234567890"));
+        f.ecr.setBarcodeType(12);
+        f.ecr.setBarWidth(2);
+        f.ecr.setLineNumber(40);
+        f.ecr.setFirstLineNumber(5);
+        f.ecr.setBarcodeAlignment(1);
+        f.ecr.setPrintBarcodeText(0);
+        QCOMPARE(f.ecr.PrintBarcodeGraph(), 0);
+        // Every line of the buffer printed once, as loaded.
+        QList<TEmuPaperItem> items = f.device->PaperItems();
+        QList<QByteArray> rows;
+        for (const TEmuPaperItem &item : items)
+            for (int i = 0; i < item.repeat; ++i)
+                rows << item.raster.leftJustified(40, '\0');
+        QCOMPARE(rows.size(), 40);
+        QCOMPARE(f.device->GraphicsLine(0, 3), QByteArray(40, '\0'));
+        for (int i = 0; i < 40; ++i)
+            QCOMPARE(f.device->GraphicsLine(0, 4 + i), rows[i]);
+        QCOMPARE(f.device->GraphicsLine(0, 44), QByteArray(40, '\0'));
+        QVERIFY(rows[0] != QByteArray(40, '\0'));
+        QCOMPARE(DecodeTape(*f.device).value(0).data, QByteArray("1234567890"));
+
+        f.device->ClearPaper();
+        f.ecr.setFirstLineNumber(5);
+        f.ecr.setLastLineNumber(44);
+        QCOMPARE(f.ecr.Draw(), 0);
+        QCOMPARE(DecodeTape(*f.device).value(0).data, QByteArray("1234567890"));
+
+        // A two-dimensional type is as high as it is.
+        f.device->ClearPaper();
+        f.ecr.setBarcodeType(3);
+        f.ecr.setBarWidth(4);
+        f.ecr.setFirstLineNumber(100);
+        QCOMPARE(f.ecr.PrintBarcodeGraph(), 0);
+        const QList<TDecodedSymbol> decoded = DecodeTape(*f.device);
+        QCOMPARE(decoded.value(0).format, QStringLiteral("QRCode"));
+        QCOMPARE(decoded.value(0).data, QByteArray("1234567890"));
+    }
+
+    // What each way of drawing refuses: nothing reaches the paper.
+    void drawingRefusals()
+    {
+        TEmuFixture f;
+        struct Case {
+            const char *name;
+            Method method;
+            int type;
+            const char *data;
+            int width, height, first;
+        };
+        const Case cases[] = {
+            {"lines only as graphics", Method::PrintBarcodeGraph, 0, "ABC", 2, 50, 1},
+            {"graphics only as a line", Method::PrintBarcodeLine, 3, "ABC", 2, 50, 1},
+            {"unknown type", Method::PrintBarcodeLine, 13, "123", 2, 50, 1},
+            {"letters for Code128C", Method::PrintBarcodeLine, 2, "12AB", 2, 50, 1},
+            {"odd digits for Code128C", Method::PrintBarcodeLine, 2, "123", 2, 50, 1},
+            {"lower case for Code128A", Method::PrintBarcodeLine, 0, "abc", 2, 50, 1},
+            {"20 digits for ITF14", Method::PrintBarcodeLine, 7, "12345678901234567890", 2, 50, 1},
+            {"wrong check digit for UPC-A", Method::PrintBarcodeLine, 8, "123456789013", 2, 50, 1},
+            {"wider than the paper", Method::PrintBarcodeLine, 4, "12345678901234567890ABCDEFGHIJ", 8, 50, 1},
+            {"wider than a graphics line", Method::PrintBarcodeGraph, 4, "1234567890ABCDEF", 3, 50, 1},
+            {"height 0", Method::PrintBarcodeLine, 4, "123", 2, 0, 1},
+            {"bar width 0", Method::PrintBarcodeLine, 4, "123", 0, 50, 1},
+            {"beyond the graphics memory", Method::PrintBarcodeGraph, 4, "123", 2, 50, 1160},
+            {"printer: 20 digits for ITF14", Method::PrintBarcodeUsingPrinter, 13, "12345678901234567890", 2, 50, 1},
+            {"printer: letters for EAN-13", Method::PrintBarcodeUsingPrinter, 2, "ABCDEFGHIJKL", 2, 50, 1},
+            {"printer: unknown type", Method::PrintBarcodeUsingPrinter, 9, "123", 2, 50, 1},
+            {"printer: CODE32 of 20 digits", Method::PrintBarcodeUsingPrinter, 20, "12345678901234567890", 2, 50, 1},
+            {"printer: height 256", Method::PrintBarcodeUsingPrinter, 8, "123", 2, 256, 1},
+        };
+        for (const Case &c : cases) {
+            f.ecr.setBarcodeType(c.type);
+            f.ecr.setBarCode(QString::fromLatin1(c.data));
+            f.ecr.setBarWidth(c.width);
+            f.ecr.setLineNumber(c.height);
+            f.ecr.setFirstLineNumber(c.first);
+            const int code = c.method == Method::PrintBarcodeLine    ? f.ecr.PrintBarcodeLine()
+                             : c.method == Method::PrintBarcodeGraph ? f.ecr.PrintBarcodeGraph()
+                                                                     : f.ecr.PrintBarcodeUsingPrinter();
+            QVERIFY2(code == 51, c.name);
+            QVERIFY2(f.device->PaperItems().isEmpty(), c.name);
+        }
+    }
+
+    // The printer's symbols: the data sent and the data encoded on the
+    // tape, the human-readable text above, below or both.
+    void printerSymbols()
+    {
+        TEmuFixture f;
+        f.ecr.setBarWidth(2);
+        f.ecr.setLineNumber(80);
+        f.ecr.setFontType(0);
+        struct Case { int type; const char *data; const char *encoded; };
+        const Case cases[] = {
+            {1, "123456789012", "1234567"},
+            {14, "123456789012", "[01]01234567890128"},
+            {14, "[01]98765432109213[10]ABC", "[01]98765432109213[10]ABC"},
+            {2, "4601234567893", "460123456789"},
+        };
+        for (const Case &c : cases) {
+            f.device->ClearPaper();
+            f.ecr.setBarcodeType(c.type);
+            f.ecr.setBarCode(QString::fromLatin1(c.data));
+            f.ecr.setHRIPosition(0);
+            QCOMPARE(f.ecr.PrintBarcodeUsingPrinter(), 0);
+            const QList<TEmuPaperItem> items = f.device->PaperItems();
+            QCOMPARE(items.size(), 1);
+            QCOMPARE(items[0].dataSent, QByteArray(c.data));
+            QCOMPARE(items[0].dataEncoded, QByteArray(c.encoded));
+        }
+        for (int position = 1; position <= 3; ++position) {
+            f.device->ClearPaper();
+            f.ecr.setBarcodeType(2);
+            f.ecr.setBarCode(QStringLiteral("460123456789"));
+            f.ecr.setHRIPosition(position);
+            QCOMPARE(f.ecr.PrintBarcodeUsingPrinter(), 0);
+            const QList<TEmuPaperItem> items = f.device->PaperItems();
+            QCOMPARE(items.size(), position == 3 ? 3 : 2);
+            const TEmuPaperItem &text = position == 2 ? items[1] : items[0];
+            QCOMPARE(text.kind, TEmuPaperKind::Text);
+            QCOMPARE(text.text.trimmed(), QStringLiteral("4601234567893"));
+            QCOMPARE(items[position == 2 ? 0 : 1].kind, TEmuPaperKind::Symbol);
+        }
+        // The HRI font 1 is the device's narrowest.
+        f.device->ClearPaper();
+        f.ecr.setFontType(1);
+        QCOMPARE(f.ecr.PrintBarcodeUsingPrinter(), 0);
+        QCOMPARE(f.device->PaperItems()[0].font, 4);
+        f.ecr.setFontType(2);
+        QCOMPARE(f.ecr.PrintBarcodeUsingPrinter(), 51);
+    }
+
+    // With DelayedPrint a two-dimensional code waits in the print buffer,
+    // survives a restart there, and prints before the next line printed
+    // without delay.
+    void delayedCodeWaitsInTheBuffer()
+    {
+        TEmuFixture f;
+        SetParams(f.ecr, 3, {0, 0, 4, 0, 1});
+        f.ecr.setDelayedPrint(true);
+        f.ecr.setBarCode(QStringLiteral("delayed"));
+        QCOMPARE(f.ecr.LoadAndPrint2DBarcode(), 0);
+        QVERIFY(f.device->PaperItems().isEmpty());
+        QCOMPARE(f.ecr.ReadPrintBufferLineNumber(), 0);
+        QCOMPARE(f.ecr.PrintBufferLineNumber(), 1);
+
+        TEmuFixture g;
+        QVERIFY(g.device->Deserialize(f.device->Serialize()));
+        g.ecr.setDelayedPrint(false);
+        g.ecr.setStringForPrinting(QStringLiteral("after"));
+        QCOMPARE(g.ecr.PrintString(), 0);
+        const QList<TEmuPaperItem> items = g.device->PaperItems();
+        QCOMPARE(items.size(), 2);
+        QCOMPARE(items[0].kind, TEmuPaperKind::Symbol);
+        QCOMPARE(items[1].text, QStringLiteral("after"));
+        QCOMPARE(DecodeTape(*g.device).value(0).data, QByteArray("delayed"));
+
+        // ContinuePrint prints it too.
+        f.ecr.setDelayedPrint(true);
+        QCOMPARE(f.ecr.ContinuePrint(), 0);
+        QCOMPARE(f.device->PaperItems().size(), 1);
     }
 };
 
