@@ -2,30 +2,26 @@
 // shown with the settings restored (the program closes itself then), run
 // offscreen with its settings and emulator state in a temporary folder; and
 // beside it an empty window with 100 tabs started the same way. The ratio of
-// the two is printed at the end.
+// the two is printed at the end, from rounds that start each of the three
+// once in turn, so that a slow spell of the machine weighs on all of them
+// alike, and their medians, which one stalled start does not move.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
-#include <map>
-#include <string>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-// Wall time of the timed runs, per benchmark: total milliseconds and count.
-std::map<std::string, std::pair<double, int>> &Timings()
-{
-    static std::map<std::string, std::pair<double, int>> timings;
-    return timings;
-}
-
 // Runs a program once with its files under Dir; false when it failed.
-bool RunProgram(const QString &program, const QTemporaryDir &dir, QString &error, const char *timing = nullptr)
+// Milliseconds, when given, gets its wall time.
+bool RunProgram(const QString &program, const QTemporaryDir &dir, QString &error, double *milliseconds = nullptr)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -51,17 +47,14 @@ bool RunProgram(const QString &program, const QTemporaryDir &dir, QString &error
                               .arg(QString::fromLocal8Bit(process.readAll()));
         return false;
     }
-    if (timing) {
-        auto &[total, count] = Timings()[timing];
-        total += timer.nsecsElapsed() / 1e6;
-        ++count;
-    }
+    if (milliseconds)
+        *milliseconds = timer.nsecsElapsed() / 1e6;
     return true;
 }
 
-bool RunOnce(const QTemporaryDir &dir, QString &error, const char *timing = nullptr)
+bool RunOnce(const QTemporaryDir &dir, QString &error, double *milliseconds = nullptr)
 {
-    return RunProgram(QStringLiteral(TRAVONTST_PATH), dir, error, timing);
+    return RunProgram(QStringLiteral(TRAVONTST_PATH), dir, error, milliseconds);
 }
 
 // Every start a first one: no settings, a new emulated device.
@@ -72,7 +65,7 @@ void BM_FirstStart(benchmark::State &state)
         state.PauseTiming();
         QTemporaryDir dir;
         state.ResumeTiming();
-        if (!RunOnce(dir, error, "first start")) {
+        if (!RunOnce(dir, error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -90,7 +83,7 @@ void BM_Restart(benchmark::State &state)
         return;
     }
     for (auto _ : state) {
-        if (!RunOnce(dir, error, "restart")) {
+        if (!RunOnce(dir, error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -104,7 +97,7 @@ void BM_EmptyWindow(benchmark::State &state)
     QTemporaryDir dir;
     QString error;
     for (auto _ : state) {
-        if (!RunProgram(QStringLiteral(EMPTYWINDOW_PATH), dir, error, "empty window")) {
+        if (!RunProgram(QStringLiteral(EMPTYWINDOW_PATH), dir, error)) {
             state.SkipWithError(qPrintable(error));
             return;
         }
@@ -112,20 +105,39 @@ void BM_EmptyWindow(benchmark::State &state)
 }
 BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
-// TravonTst's start-up against the empty window's (target: at most 2).
-void PrintRatios()
+double Median(std::vector<double> values)
 {
-    const auto mean = [](const char *name) {
-        const auto it = Timings().find(name);
-        return it == Timings().end() || it->second.second == 0 ? 0.0 : it->second.first / it->second.second;
-    };
-    const double empty = mean("empty window");
-    if (empty <= 0)
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n == 0 ? 0.0 : n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// TravonTst's start-up against the empty window's (target: at most 2).
+void PrintRatios(int rounds)
+{
+    QTemporaryDir kept;
+    QString error;
+    std::vector<double> first, restart, empty;
+    if (!RunOnce(kept, error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
         return;
-    for (const char *name : {"first start", "restart"})
-        if (const double ms = mean(name); ms > 0)
-            std::printf("TravonTst %s: %.1f ms, empty window with 100 tabs: %.1f ms, ratio %.2f\n", name, ms, empty,
-                        ms / empty);
+    }
+    for (int round = 0; round < rounds; ++round) {
+        QTemporaryDir fresh;
+        double ms[3] = {};
+        if (!RunOnce(fresh, error, &ms[0]) || !RunOnce(kept, error, &ms[1])
+            || !RunProgram(QStringLiteral(EMPTYWINDOW_PATH), kept, error, &ms[2])) {
+            std::fprintf(stderr, "%s\n", qPrintable(error));
+            return;
+        }
+        first.push_back(ms[0]);
+        restart.push_back(ms[1]);
+        empty.push_back(ms[2]);
+    }
+    const double emptyMs = Median(empty);
+    for (const auto &[name, times] : {std::pair{"first start", &first}, std::pair{"restart", &restart}})
+        std::printf("TravonTst %s: %.1f ms, empty window with 100 tabs: %.1f ms, ratio %.2f (medians of %d rounds)\n",
+                    name, Median(*times), emptyMs, Median(*times) / emptyMs, rounds);
 }
 
 } // namespace
@@ -137,7 +149,7 @@ int main(int argc, char **argv)
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     benchmark::RunSpecifiedBenchmarks();
-    PrintRatios();
+    PrintRatios(21);
     benchmark::Shutdown();
     return 0;
 }
