@@ -23,6 +23,7 @@
 #include "EmuBytes.h"
 #include "EmuDispatch.h"
 #include "EmuFonts.h"
+#include "EmuGraphics.h"
 #include "EmuPrinter.h"
 #include "EmuResultCodes.h"
 #include "EmuSymbols.h"
@@ -362,18 +363,6 @@ QByteArray RowBytes(const TEmuBitmap &picture, int y, int offset, int bytes)
     return row;
 }
 
-QByteArray Swapped(QByteArray bytes)
-{
-    for (char &b : bytes) {
-        quint8 in = quint8(b), out = 0;
-        for (int i = 0; i < 8; ++i)
-            if (in & (1u << i))
-                out |= quint8(0x80u >> i);
-        b = char(out);
-    }
-    return bytes;
-}
-
 // ---------------------------------------------------------------------------
 // PrintBarCode: EAN-13 of BarCode (12 digits, or 13 with the right check
 // digit), centred, the 13 digits under it in font 1.
@@ -445,7 +434,7 @@ int PrintBarcodeLine(TEmuCall &call)
         return emu::ResBadParameter;
     const int offset = *AlignedOffset(drawing.alignment, picture.width, paperWidth);
     const QByteArray line = RowBytes(picture, 0, offset, (offset + picture.width + 7) / 8);
-    const QByteArray sent = call.Bool(Prop::LineSwapBytes) ? Swapped(line) : line;
+    const QByteArray sent = call.Bool(Prop::LineSwapBytes) ? emu::SwapBitOrder(line) : line;
     if (const int code = emu::PrinterReady(call))
         return code;
     call.SetFrames(emu::RequestFrame(kPrintLineCommand, true, Word(height) + FlagsByte(call) + sent),

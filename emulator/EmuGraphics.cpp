@@ -347,13 +347,7 @@ bool PrintLineBytes(TEmuCall &call, QByteArray &bytes)
         return false;
     bytes = bytes.left(call.Model().printWidth / 8);
     if (call.Bool(Prop::LineSwapBytes))
-        for (char &b : bytes) {
-            quint8 in = quint8(b), out = 0;
-            for (int i = 0; i < 8; ++i)
-                if (in & (1u << i))
-                    out |= quint8(0x80u >> i);
-            b = char(out);
-        }
+        bytes = emu::SwapBitOrder(bytes);
     return true;
 }
 
@@ -446,6 +440,18 @@ void TEmuGraphics::SetBlock(int number, const QByteArray &bytes)
 std::span<const TEmuMethodDef> EmuGraphicsMethods() { return kMethods; }
 
 int emu::GraphicsFirstLine(TEmuCall &call) { return Param(call, 27); }
+
+QByteArray emu::SwapBitOrder(QByteArray bytes)
+{
+    for (char &b : bytes) {
+        quint8 in = quint8(b), out = 0;
+        for (int i = 0; i < 8; ++i)
+            if (in & (1u << i))
+                out |= quint8(0x80u >> i);
+        b = char(out);
+    }
+    return bytes;
+}
 
 void emu::PrintGraphicsLines(TEmuCall &call, int buffer, int first, int last, int vertScale, int horizScale)
 {

@@ -47,6 +47,8 @@ int GraphicsFirstLine(TEmuCall &call);
 // Prints lines first..last (0-based indexes, checked by the caller) of a
 // buffer as raster rows from the left edge: each dot HorizScale dots wide,
 // each line VertScale rows high, cut at the paper's width.
+// The bytes with the bit order of each reversed (as LineSwapBytes sends them).
+QByteArray SwapBitOrder(QByteArray bytes);
 void PrintGraphicsLines(TEmuCall &call, int buffer, int first, int last, int vertScale, int horizScale);
 
 } // namespace emu

@@ -262,6 +262,20 @@ TEmuPayment *FindPayment(TEmuCall &call)
     return nullptr;
 }
 
+// The payment of the instance, asked of the server for Operation; null with
+// Code set to the refusal when the server does not answer or knows none.
+TEmuPayment *ReachPayment(TEmuCall &call, const QString &operation, int &code)
+{
+    if (ServerDown(call)) {
+        code = ResPayServerDown;
+        return nullptr;
+    }
+    TEmuPayment *payment = FindPayment(call);
+    if (!payment)
+        code = Refuse(call, operation, ResPaymentNotFound);
+    return payment;
+}
+
 int PayManCreatePayData(TEmuCall &call) { return CreatePayment(call, QStringLiteral("createPayData"), false); }
 
 int PayManCreatePayDataByCode(TEmuCall &call)
@@ -285,11 +299,10 @@ int PayManCreateCashRegisterCode(TEmuCall &call)
 int PayManGetPayStatus(TEmuCall &call)
 {
     const QString operation = QStringLiteral("getPayStatus");
-    if (ServerDown(call))
-        return ResPayServerDown;
-    const TEmuPayment *payment = FindPayment(call);
+    int code = ResOk;
+    const TEmuPayment *payment = ReachPayment(call, operation, code);
     if (!payment)
-        return Refuse(call, operation, ResPaymentNotFound);
+        return code;
     ShowStatus(call, *payment, operation);
     return ResOk;
 }
@@ -298,11 +311,10 @@ int PayManGetPayStatus(TEmuCall &call)
 int PayManCancel(TEmuCall &call)
 {
     const QString operation = QStringLiteral("cancel");
-    if (ServerDown(call))
-        return ResPayServerDown;
-    TEmuPayment *payment = FindPayment(call);
+    int code = ResOk;
+    TEmuPayment *payment = ReachPayment(call, operation, code);
     if (!payment)
-        return Refuse(call, operation, ResPaymentNotFound);
+        return code;
     const qint64 now = Now(call);
     if (PayStatus(*payment, now) > 3)
         return Refuse(call, operation, ResWrongMode);
@@ -315,11 +327,10 @@ int PayManCancel(TEmuCall &call)
 int PayManRefund(TEmuCall &call)
 {
     const QString operation = QStringLiteral("refund");
-    if (ServerDown(call))
-        return ResPayServerDown;
-    TEmuPayment *payment = FindPayment(call);
+    int code = ResOk;
+    TEmuPayment *payment = ReachPayment(call, operation, code);
     if (!payment)
-        return Refuse(call, operation, ResPaymentNotFound);
+        return code;
     const qint64 now = Now(call);
     const int status = PayStatus(*payment, now);
     if (status != 4 && status != 7 && status != 9)
