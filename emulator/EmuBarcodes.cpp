@@ -101,6 +101,12 @@ std::optional<TPrepared> Prepare(TSym sym, const QByteArray &data)
     if (data.isEmpty())
         return std::nullopt;
     const auto plain = [&data] { return TPrepared{data, false}; };
+    // A number of Length digits, its check digit optional.
+    const auto checked = [&data](int length) -> std::optional<TPrepared> {
+        if (const auto digits = WithOptionalCheck(data, length))
+            return TPrepared{*digits, false};
+        return std::nullopt;
+    };
     const auto within = [&data](char low, char high) {
         return std::all_of(data.begin(), data.end(), [low, high](char c) { return c >= low && quint8(c) <= quint8(high); });
     };
@@ -119,13 +125,9 @@ std::optional<TPrepared> Prepare(TSym sym, const QByteArray &data)
             return std::nullopt;
         return plain();
     case TSym::Itf14:
-        if (const auto digits = WithOptionalCheck(data, 13))
-            return TPrepared{*digits, false};
-        return std::nullopt;
+        return checked(13);
     case TSym::UpcA:
-        if (const auto digits = WithOptionalCheck(data, 11))
-            return TPrepared{*digits, false};
-        return std::nullopt;
+        return checked(11);
     case TSym::UpcE:
         // 6 to 8 digits as the symbology takes them; a UPC-A number (11 or
         // 12 digits) gives its number system digit and the next six.
@@ -137,13 +139,9 @@ std::optional<TPrepared> Prepare(TSym sym, const QByteArray &data)
             return TPrepared{data.left(7), false};
         return std::nullopt;
     case TSym::Ean13:
-        if (const auto digits = WithOptionalCheck(data, 12))
-            return TPrepared{*digits, false};
-        return std::nullopt;
+        return checked(12);
     case TSym::Ean8:
-        if (const auto digits = WithOptionalCheck(data, 7))
-            return TPrepared{*digits, false};
-        return std::nullopt;
+        return checked(7);
     case TSym::Itf:
     case TSym::Code32:
         if (!AllDigits(data))
@@ -157,9 +155,7 @@ std::optional<TPrepared> Prepare(TSym sym, const QByteArray &data)
         // A GTIN of up to 13 digits, or 14 with its check digit.
         if (AllDigits(data) && data.size() <= 13)
             return plain();
-        if (const auto digits = WithOptionalCheck(data, 13))
-            return TPrepared{*digits, false};
-        return std::nullopt;
+        return checked(13);
     case TSym::DataBarExpanded:
     case TSym::DataBarExpandedStacked:
         // GS1 data with its application identifiers in brackets; digits
